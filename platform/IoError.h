@@ -1,0 +1,25 @@
+#pragma once
+// The one exception type of the platform layer: a failed system operation on a named file.
+
+#include <stdexcept>
+#include <string>
+
+namespace qvx::platform {
+
+class IoError : public std::runtime_error {
+ public:
+  // operation: what was attempted ("open", "write", "rename"...); path: the Windows-form name;
+  // errorCode: the system's error number. The message reads "<operation> <path>: <system text>".
+  IoError(std::string operation, std::string path, int errorCode);
+
+  const std::string& operation() const { return operation_; }
+  const std::string& path() const { return path_; }
+  int errorCode() const { return errorCode_; }
+
+ private:
+  std::string operation_;
+  std::string path_;
+  int errorCode_;
+};
+
+}  // namespace qvx::platform

@@ -1,0 +1,30 @@
+#pragma once
+// The edge between Windows-form path text and the paths of the running system.
+//
+// On POSIX: every drive letter names the one root "/", a path that starts with a backslash is
+// rooted, anything else is relative to the current directory; backslashes become '/'. The way back
+// turns '/' into '\' and drops nothing, so "/home/u" is "\home\u". A native name that holds a
+// backslash has no Windows form.
+
+#include <string>
+#include <string_view>
+
+namespace qvx::platform {
+
+// The native path that the Windows-form text names.
+std::string ToNativePath(std::string_view windowsPath);
+
+// The Windows form of a native path.
+std::string FromNativePath(std::string_view nativePath);
+
+// True when a native file name (one component) can be written in Windows form.
+bool HasWindowsForm(std::string_view nativeName);
+
+// The process's current directory in Windows form, without a drive and without a trailing
+// backslash ("\home\u"; the root is "\").
+std::string CurrentDirectory();
+
+// The system's directory for temporary files, in Windows form with a trailing backslash.
+std::string TempDirectory();
+
+}  // namespace qvx::platform

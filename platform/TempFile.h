@@ -1,0 +1,40 @@
+#pragma once
+// Temporary files and the atomic replacement of a file.
+
+#include <string>
+
+#include "platform/File.h"
+
+namespace qvx::platform {
+
+// Creates a new, empty file with a unique name "<prefix><random>.tmp" in `directory` (Windows form;
+// empty means the system's temporary directory), exclusively, so no other process can hold the same
+// name. Returns the file's Windows-form name.
+std::string CreateTempFile(const std::string& directory, const std::string& prefix);
+
+// Writes a replacement for `target` under a temporary name (prefix "QVX") in the target's own
+// directory. Commit() flushes the new file to the disk, renames it over the target in one step and
+// flushes the directory; the old file is never deleted first. Destroying the writer without a
+// successful Commit() removes the temporary file and leaves the target untouched.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::string& target);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // The temporary file, open for writing and reading.
+  File& file() { return file_; }
+  const std::string& tempPath() const { return tempPath_; }
+
+  // Throws IoError; after a failure the target is unchanged and the temporary file is removed.
+  void Commit();
+
+ private:
+  std::string target_;
+  std::string tempPath_;
+  File file_;
+  bool committed_ = false;
+};
+
+}  // namespace qvx::platform

@@ -1,0 +1,86 @@
+#include "tests/TestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/NativePath.h"
+
+namespace fs = std::filesystem;
+
+namespace qvx::test {
+
+void ScratchDirTest::SetUp() {
+  std::string pattern = (fs::temp_directory_path() / "qvx-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+}
+
+void ScratchDirTest::TearDown() {
+  std::error_code ignored;
+  // Give back write permission first so read-only fixtures can be removed.
+  for (auto it = fs::recursive_directory_iterator(root_, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(root_, ignored);
+}
+
+std::string ScratchDirTest::WinPath(const std::string& relative) const {
+  std::string dir = platform::FromNativePath(root_) + "\\";
+  std::string rel = relative;
+  for (char& c : rel) {
+    if (c == '/') c = '\\';
+  }
+  return dir + rel;
+}
+
+std::string ScratchDirTest::NativePath(const std::string& relative) const {
+  return relative.empty() ? root_ : root_ + "/" + relative;
+}
+
+void ScratchDirTest::WriteNative(const std::string& relative, const Bytes& content) const {
+  fs::create_directories(fs::path(NativePath(relative)).parent_path());
+  std::ofstream out(NativePath(relative), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+  if (!out) throw std::runtime_error("cannot write " + relative);
+}
+
+void ScratchDirTest::WriteNative(const std::string& relative, const std::string& content) const {
+  WriteNative(relative, Bytes(content.begin(), content.end()));
+}
+
+Bytes ScratchDirTest::ReadNative(const std::string& relative) const {
+  std::ifstream in(NativePath(relative), std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + relative);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ScratchDirTest::MakeDirNative(const std::string& relative) const {
+  fs::create_directories(NativePath(relative));
+}
+
+std::vector<std::string> ScratchDirTest::ListNative(const std::string& relative) const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(NativePath(relative))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Bytes MakeBytes(std::size_t size, std::uint32_t seed, bool compressible) {
+  Bytes out(size);
+  std::uint32_t state = seed * 2654435761u + 1;
+  for (std::size_t i = 0; i < size; ++i) {
+    state = state * 1664525u + 1013904223u;
+    out[i] = compressible ? static_cast<std::uint8_t>("abcdefgh"[(state >> 24) % 4 + (i / 64) % 4])
+                          : static_cast<std::uint8_t>(state >> 24);
+  }
+  return out;
+}
+
+}  // namespace qvx::test
