@@ -34,6 +34,8 @@ class TStream {
   void SetPosition(std::int64_t position) { Seek(position, SeekOrigin::Begin); }
   // The size, found by seeking to the end and back.
   virtual std::int64_t Size();
+  // Cuts or extends the stream to the given size; streams that cannot do so raise EStreamError.
+  virtual void SetSize(std::int64_t size);
 
   // Move exactly count bytes or raise EStreamError ("Stream read error" / "Stream write error").
   void ReadBuffer(void* buffer, std::int64_t count);
@@ -58,7 +60,7 @@ class TMemoryStream final : public TStream {
   std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
   std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
 
-  void SetSize(std::int64_t size);
+  void SetSize(std::int64_t size) override;
   void Clear();
   const std::vector<std::uint8_t>& data() const { return data_; }
   std::vector<std::uint8_t>& data() { return data_; }
@@ -77,6 +79,7 @@ class TFileStream final : public TStream {
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
   std::int64_t Size() override { return file_.Size(); }
+  void SetSize(std::int64_t size) override { file_.Truncate(size); }
 
   platform::File& file() { return file_; }
 
