@@ -1,0 +1,363 @@
+#include "engine/ArchiveFormat.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "engine/ArchiveError.h"
+#include "engine/DataBlock.h"
+#include "tests/TestSupport.h"
+
+namespace qvx {
+namespace {
+
+using test::Bytes;
+
+// An independent reading of the layout: little-endian integers at fixed offsets.
+std::uint32_t U32At(const Bytes& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::int32_t I32At(const Bytes& b, std::size_t at) { return static_cast<std::int32_t>(U32At(b, at)); }
+
+void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+Bytes ZlibDeflate(const Bytes& data, int level) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  Bytes out(size);
+  EXPECT_EQ(compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+Bytes ZlibInflate(const Bytes& data, std::size_t expected) {
+  Bytes out(expected);
+  uLongf size = static_cast<uLongf>(expected);
+  EXPECT_EQ(uncompress(out.data(), &size, data.data(), static_cast<uLong>(data.size())), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+TRegistryEntry MakeEntry(int i) {
+  TRegistryEntry e;
+  e.SetName("file" + std::to_string(i) + ".txt");
+  e.SetPath("\\data\\sub" + std::to_string(i % 3) + "\\");
+  e.SetSize(1000 + i);
+  e.SetPackedSize(500 + i);
+  e.SetOffset(37 * i);
+  e.SetCrc(0xDEADBEEFu ^ static_cast<std::uint32_t>(i));
+  e.SetStored(static_cast<std::uint8_t>(i % 2));
+  e.SetLevel(static_cast<std::uint8_t>(i % 4));
+  e.SetFileDate(45000.5 + i);
+  return e;
+}
+
+Bytes Contents(TMemoryStream& s) { return s.data(); }
+
+// Builds an archive byte by byte: data, registry bytes, then a trailer with the right checksum.
+Bytes BuildArchive(const Bytes& data, const Bytes& registry, std::int32_t entryCount,
+                   std::int32_t registryOffset, std::uint8_t packed) {
+  Bytes file = data;
+  file.insert(file.end(), registry.begin(), registry.end());
+  Bytes trailer(36, 0);
+  PutU32(trailer, 0, static_cast<std::uint32_t>(crc32(0, file.data(), static_cast<uInt>(file.size()))));
+  PutU32(trailer, 4, static_cast<std::uint32_t>(entryCount));
+  PutU32(trailer, 8, 1);
+  PutU32(trailer, 12, packed ? static_cast<std::uint32_t>(registry.size()) : 0);
+  PutU32(trailer, 16, static_cast<std::uint32_t>(registryOffset));
+  trailer[20] = packed;
+  file.insert(file.end(), trailer.begin(), trailer.end());
+  return file;
+}
+
+TMemoryStream StreamOf(const Bytes& bytes) {
+  TMemoryStream s;
+  s.data() = bytes;
+  return s;
+}
+
+Bytes RawRecords(const std::vector<TRegistryEntry>& entries) {
+  Bytes raw;
+  for (const auto& e : entries) raw.insert(raw.end(), e.bytes().begin(), e.bytes().end());
+  return raw;
+}
+
+TEST(RegistryEntry, FieldsSitAtTheirOffsetsInAZeroFilledRecord) {
+  static_assert(std::endian::native == std::endian::little);
+  const TRegistryEntry e = MakeEntry(5);
+  const Bytes b(e.bytes().begin(), e.bytes().end());
+  ASSERT_EQ(b.size(), 544u);
+
+  EXPECT_EQ(b[0], 9);
+  EXPECT_EQ(std::string(b.begin() + 1, b.begin() + 10), "file5.txt");
+  EXPECT_EQ(b[256], 11);
+  EXPECT_EQ(std::string(b.begin() + 257, b.begin() + 268), "\\data\\sub2\\");
+  EXPECT_EQ(I32At(b, 512), 1005);
+  EXPECT_EQ(I32At(b, 516), 505);
+  EXPECT_EQ(I32At(b, 520), 185);
+  EXPECT_EQ(U32At(b, 524), 0xDEADBEEFu ^ 5u);
+  EXPECT_EQ(b[528], 1);
+  EXPECT_EQ(b[529], 1);
+  double date = 0;
+  std::memcpy(&date, &b[536], 8);
+  EXPECT_EQ(date, 45005.5);
+
+  // Every byte that no field covers is zero.
+  for (std::size_t i = 0; i < 544; ++i) {
+    const bool used = i <= 9 || (i >= 256 && i <= 267) || (i >= 512 && i <= 529) || i >= 536;
+    if (!used) EXPECT_EQ(b[i], 0) << "byte " << i;
+  }
+}
+
+TEST(RegistryEntry, NamesAreCutAt255AndShorterNamesClearTheTail) {
+  TRegistryEntry e;
+  e.SetName(std::string(300, 'n'));
+  e.SetPath(std::string(256, 'p'));
+  EXPECT_EQ(e.Name(), std::string(255, 'n'));
+  EXPECT_EQ(e.Path(), std::string(255, 'p'));
+  EXPECT_EQ(e.bytes()[0], 255);
+
+  e.SetName("ab");
+  EXPECT_EQ(e.Name(), "ab");
+  for (std::size_t i = 3; i < 256; ++i) ASSERT_EQ(e.bytes()[i], 0) << "byte " << i;
+  EXPECT_EQ(e.Key(), std::string(255, 'p') + "ab");
+}
+
+TEST(ArchiveTrailer, LayoutAndRoundTrip) {
+  TArchiveTrailer t{0x11223344u, 7, 1, 99, 4096, 1};
+  const auto encoded = t.Encode();
+  const Bytes b(encoded.begin(), encoded.end());
+  EXPECT_EQ(U32At(b, 0), 0x11223344u);
+  EXPECT_EQ(I32At(b, 4), 7);
+  EXPECT_EQ(I32At(b, 8), 1);
+  EXPECT_EQ(I32At(b, 12), 99);
+  EXPECT_EQ(I32At(b, 16), 4096);
+  EXPECT_EQ(b[20], 1);
+  for (std::size_t i = 21; i < 36; ++i) EXPECT_EQ(b[i], 0);
+  EXPECT_EQ(TArchiveTrailer::Decode(encoded.data()), t);
+}
+
+// Write, then check the result with the independent reading above and with the engine's reader.
+TEST(ArchiveFormat, WrittenRegistryAndTrailerReadBackAtEveryLevel) {
+  const TFileCompressionLevel levels[] = {fcNone, fcFastest, fcDefault, fcMaximum};
+  const int zlibLevels[] = {0, 1, -1, 9};
+  // 40 entries make 21,760 registry bytes: several inflate chunks, the last one partial.
+  for (int count : {0, 1, 3, 40}) {
+    for (std::size_t l = 0; l < 4; ++l) {
+      SCOPED_TRACE("entries " + std::to_string(count) + ", level " + std::to_string(l));
+      std::vector<TRegistryEntry> entries;
+      for (int i = 0; i < count; ++i) entries.push_back(MakeEntry(i));
+      const Bytes data = test::MakeBytes(1234, 9);
+
+      TMemoryStream archive;
+      archive.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+      const TArchiveTrailer written = WriteRegistry(archive, entries, levels[l]);
+      const Bytes file = Contents(archive);
+
+      // Independent reading.
+      const std::size_t end = file.size() - 36;
+      EXPECT_EQ(U32At(file, end), static_cast<std::uint32_t>(crc32(0, file.data(), static_cast<uInt>(end))));
+      EXPECT_EQ(I32At(file, end + 4), count);
+      EXPECT_EQ(I32At(file, end + 8), 1);
+      EXPECT_EQ(I32At(file, end + 12), static_cast<std::int32_t>(end - data.size()));
+      EXPECT_EQ(I32At(file, end + 16), 1234);
+      EXPECT_EQ(file[end + 20], 1);
+      const Bytes registry(file.begin() + 1234, file.begin() + static_cast<std::ptrdiff_t>(end));
+      EXPECT_EQ(registry, ZlibDeflate(RawRecords(entries), zlibLevels[l]));
+      EXPECT_EQ(ZlibInflate(registry, RawRecords(entries).size()), RawRecords(entries));
+
+      // The engine's reading.
+      TMemoryStream reread = StreamOf(file);
+      const TrailerCheck check = CheckArchive(reread);
+      ASSERT_TRUE(check.trailer.has_value());
+      EXPECT_EQ(*check.trailer, written);
+      const RegistryReadResult read = ReadRegistry(reread, *check.trailer);
+      EXPECT_FALSE(read.incomplete);
+      EXPECT_EQ(read.entries, entries);
+    }
+  }
+}
+
+TEST(ArchiveFormat, EmptyArchiveIsTheZlibStreamOfNothingPlusTrailer) {
+  TMemoryStream archive;
+  WriteRegistry(archive, {}, fcDefault);
+  const Bytes emptyStream = {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+  EXPECT_EQ(Contents(archive), BuildArchive({}, emptyStream, 0, 0, 1));
+}
+
+TEST(ArchiveFormat, ZeroLengthFileIsAValidEmptyArchive) {
+  TMemoryStream empty;
+  const TrailerCheck check = CheckArchive(empty);
+  ASSERT_TRUE(check.trailer.has_value());
+  EXPECT_EQ(*check.trailer, TArchiveTrailer{});
+  const RegistryReadResult read = ReadRegistry(empty, *check.trailer);
+  EXPECT_TRUE(read.entries.empty());
+  EXPECT_FALSE(read.incomplete);
+}
+
+TEST(ArchiveFormat, RawRegistryReadsLikeADeflatedOne) {
+  const std::vector<TRegistryEntry> entries = {MakeEntry(1), MakeEntry(2), MakeEntry(3)};
+  const Bytes data = test::MakeBytes(100, 4);
+  TMemoryStream archive = StreamOf(BuildArchive(data, RawRecords(entries), 3, 100, 0));
+  const TrailerCheck check = CheckArchive(archive);
+  ASSERT_TRUE(check.trailer.has_value());
+  const RegistryReadResult read = ReadRegistry(archive, *check.trailer);
+  EXPECT_FALSE(read.incomplete);
+  EXPECT_EQ(read.entries, entries);
+}
+
+TEST(ArchiveFormat, RegistryFallsBackToRawEntriesWhenDeflatingFails) {
+  // A level outside the four known ones makes zlib refuse to start deflating.
+  const auto badLevel = static_cast<TFileCompressionLevel>(200);
+  const std::vector<TRegistryEntry> entries = {MakeEntry(1), MakeEntry(2)};
+  const Bytes data = test::MakeBytes(50, 5);
+  TMemoryStream archive;
+  archive.WriteBuffer(data.data(), 50);
+  const TArchiveTrailer t = WriteRegistry(archive, entries, badLevel);
+  EXPECT_EQ(t.RegistryPacked, 0);
+  EXPECT_EQ(t.RegistrySize, 0);
+  EXPECT_EQ(Contents(archive), BuildArchive(data, RawRecords(entries), 2, 50, 0));
+}
+
+TEST(ArchiveFormat, HostileTrailersAreRefused) {
+  const std::vector<TRegistryEntry> two = {MakeEntry(1), MakeEntry(2)};
+  const Bytes packedTwo = ZlibDeflate(RawRecords(two), -1);
+  const Bytes data = test::MakeBytes(64, 6);
+  struct Case {
+    const char* what;
+    Bytes file;
+    TrailerProblem problem;
+  };
+  Bytes badCrc = BuildArchive(data, packedTwo, 2, 64, 1);
+  badCrc[3] ^= 1;
+  const Case cases[] = {
+      {"1 byte", Bytes(1, 0), TrailerProblem::ChecksumMismatch},
+      {"35 zero bytes", Bytes(35, 0), TrailerProblem::ChecksumMismatch},
+      {"a damaged data byte", badCrc, TrailerProblem::ChecksumMismatch},
+      {"negative entry count", BuildArchive(data, packedTwo, -1, 64, 1), TrailerProblem::ImpossibleRegistry},
+      {"negative offset", BuildArchive(data, packedTwo, 2, -5, 1), TrailerProblem::ImpossibleRegistry},
+      {"offset inside the trailer", BuildArchive(data, packedTwo, 2, 64 + static_cast<std::int32_t>(packedTwo.size()) + 1, 1), TrailerProblem::ImpossibleRegistry},
+      {"offset far past the end", BuildArchive(data, packedTwo, 2, std::numeric_limits<std::int32_t>::max(), 1), TrailerProblem::ImpossibleRegistry},
+      {"raw registry shorter than its count", BuildArchive(data, RawRecords(two), 3, 64, 0), TrailerProblem::ImpossibleRegistry},
+      {"deflated count beyond any expansion", BuildArchive(data, packedTwo, std::numeric_limits<std::int32_t>::max(), 64, 1), TrailerProblem::ImpossibleRegistry},
+      {"unknown packing", BuildArchive(data, packedTwo, 2, 64, 7), TrailerProblem::ImpossibleRegistry},
+  };
+  for (const auto& c : cases) {
+    TMemoryStream archive = StreamOf(c.file);
+    const TrailerCheck check = CheckArchive(archive);
+    EXPECT_FALSE(check.trailer.has_value()) << c.what;
+    EXPECT_EQ(check.problem, c.problem) << c.what;
+  }
+}
+
+TEST(ArchiveFormat, DeflatedRegistryThatEndsEarlyKeepsOnlyWholeEntries) {
+  std::vector<TRegistryEntry> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back(MakeEntry(i));
+  const Bytes records = RawRecords(ten);
+  const Bytes threeAndAHalf(records.begin(), records.begin() + 544 * 3 + 272);
+  const Bytes garbage = test::MakeBytes(300, 8);
+  Bytes cutStream = ZlibDeflate(records, 9);
+  cutStream.resize(cutStream.size() / 2);
+
+  struct Case {
+    const char* what;
+    Bytes registry;
+    std::size_t wholeEntries;  // 0: not known in advance
+  };
+  const Case cases[] = {
+      {"stream of 3.5 entries claiming 10", ZlibDeflate(threeAndAHalf, -1), 3},
+      {"garbage instead of a zlib stream", garbage, 0},
+      {"stream cut in half", cutStream, 0},
+  };
+  for (const auto& c : cases) {
+    TMemoryStream archive = StreamOf(BuildArchive({}, c.registry, 10, 0, 1));
+    const TrailerCheck check = CheckArchive(archive);
+    ASSERT_TRUE(check.trailer.has_value()) << c.what;
+    const RegistryReadResult read = ReadRegistry(archive, *check.trailer);
+    EXPECT_TRUE(read.incomplete) << c.what;
+    // Bytes that do inflate past the damage are not the original entries, so only their count
+    // is bounded there.
+    if (c.wholeEntries > 0) {
+      EXPECT_EQ(read.entries, std::vector<TRegistryEntry>(ten.begin(), ten.begin() + static_cast<std::ptrdiff_t>(c.wholeEntries))) << c.what;
+    } else {
+      EXPECT_LT(read.entries.size(), 10u) << c.what;
+    }
+  }
+}
+
+TEST(DataBlock, StorageDecisionAndRoundTrip) {
+  struct Case {
+    const char* what;
+    Bytes content;
+    TFileCompressionLevel level;
+    std::uint8_t stored;
+    std::uint8_t storedLevel;
+  };
+  const Case cases[] = {
+      {"empty file", {}, fcDefault, 1, 0},
+      {"fcNone is never smaller", test::MakeBytes(5000, 1, true), fcNone, 1, 0},
+      {"compressible at fcFastest", test::MakeBytes(5000, 1, true), fcFastest, 0, 1},
+      {"compressible at fcMaximum", test::MakeBytes(200000, 2, true), fcMaximum, 0, 3},
+      {"random data", test::MakeBytes(70000, 3), fcDefault, 1, 0},
+      {"one byte", Bytes{0x20}, fcMaximum, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMemoryStream archive;
+    const Bytes prefix = test::MakeBytes(77, 4);
+    archive.WriteBuffer(prefix.data(), 77);
+    TMemoryStream source = StreamOf(c.content);
+    TMemoryStream holder;
+    TRegistryEntry entry;
+    entry.SetName("kept.txt");
+    WriteDataBlock(archive, source, c.level, holder, entry);
+
+    EXPECT_EQ(entry.Name(), "kept.txt");
+    EXPECT_EQ(entry.Size(), static_cast<std::int32_t>(c.content.size()));
+    EXPECT_EQ(entry.Offset(), 77);
+    EXPECT_EQ(entry.Stored(), c.stored);
+    EXPECT_EQ(entry.Level(), c.storedLevel);
+    EXPECT_EQ(entry.Crc(), static_cast<std::uint32_t>(crc32(0, c.content.data(), static_cast<uInt>(c.content.size()))));
+    EXPECT_EQ(archive.Size(), 77 + entry.PackedSize());
+    if (c.stored == 1) {
+      EXPECT_EQ(entry.PackedSize(), entry.Size());
+    } else {
+      EXPECT_LT(entry.PackedSize(), entry.Size());
+    }
+
+    TMemoryStream out;
+    EXPECT_EQ(ReadDataBlock(archive, entry, out), entry.Crc());
+    EXPECT_EQ(out.data(), c.content);
+  }
+}
+
+TEST(DataBlock, DamagedBlocksRaiseInsteadOfProducingShortOutput) {
+  const Bytes content = test::MakeBytes(100000, 5, true);
+  TMemoryStream archive;
+  TMemoryStream source = StreamOf(content);
+  TMemoryStream holder;
+  TRegistryEntry entry;
+  WriteDataBlock(archive, source, fcDefault, holder, entry);
+  ASSERT_EQ(entry.Stored(), 0);
+
+  TRegistryEntry claimsMore = entry;
+  claimsMore.SetSize(entry.Size() + 1);
+  TMemoryStream out;
+  EXPECT_THROW(ReadDataBlock(archive, claimsMore, out), EZlibError);
+
+  TMemoryStream cut = StreamOf(Bytes(archive.data().begin(), archive.data().begin() + entry.PackedSize() / 2));
+  EXPECT_THROW(ReadDataBlock(cut, entry, out), EZlibError);
+
+  TRegistryEntry storedPastEnd = entry;
+  storedPastEnd.SetStored(1);
+  storedPastEnd.SetOffset(entry.PackedSize() - 10);
+  EXPECT_THROW(ReadDataBlock(archive, storedPastEnd, out), EStreamError);
+}
+
+}  // namespace
+}  // namespace qvx

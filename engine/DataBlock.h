@@ -1,0 +1,30 @@
+#pragma once
+// Data blocks: an entry's contents in the data area, deflated when that makes them smaller and kept
+// verbatim otherwise.
+
+#include <cstdint>
+
+#include "compress/Stream.h"
+#include "compress/ZlibStreams.h"
+#include "engine/ArchiveFormat.h"
+
+namespace qvx {
+
+// Source files up to this size are deflated into memory before the choice between deflated and
+// verbatim storage; larger ones go through a temporary file.
+inline constexpr std::int64_t kInMemoryDeflateLimit = 20971520;
+
+// Appends `source` (its whole contents, from position 0) to the end of `archive` as the data block of
+// `entry`: deflates it at `level` into `holder` (empty, owned by the caller), then appends the
+// deflated bytes when they are smaller than the source and the source itself otherwise. Sets the
+// entry's Size, PackedSize, Offset, Crc, Stored and Level; Name, Path and FileDate are untouched.
+// Raises EArchiveError when the source or the archive would pass the 32-bit size limit.
+void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level,
+                    TStream& holder, TRegistryEntry& entry);
+
+// Writes exactly the entry's Size bytes of contents to `output`, reading the block at its Offset,
+// and returns their CRC-32. A deflated block that is not a zlib stream or ends before Size bytes
+// raises EZlibError; a verbatim block that ends early raises EStreamError.
+std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStream& output);
+
+}  // namespace qvx
