@@ -1,0 +1,185 @@
+#pragma once
+// TZLBArchive: the archive engine. One object owns at most one open archive, keeps its registry in
+// memory and performs every operation on it. It writes its lines to a messages window and reports
+// each error through OnErrorLogged (and the error log when CreateErrorLog is on). An operation that
+// cannot go on fires OnErrorLogged and then raises EArchiveError with the same text.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "compress/ZlibStreams.h"
+#include "engine/ArchiveError.h"
+#include "engine/ArchiveFormat.h"
+#include "engine/EngineTexts.h"
+#include "engine/MessagesWindow.h"
+
+namespace qvx {
+
+class TZLBArchive;
+
+using TReplaceFileEvent = std::function<void(const std::string& Filename, bool& Replace)>;
+using TFileExtractedEvent = std::function<void(const std::string& filename)>;
+using TNotifyEvent = std::function<void(TZLBArchive& Sender)>;
+using TErrorLogEvent = std::function<void(const std::string& Msg)>;
+using TInfoLogEvent = std::function<void(const std::string& Msg)>;
+using TProgressEvent = std::function<void(const std::string& Msg, int Percentage)>;
+
+// What the engine is doing; drives which progress lines are shown.
+enum class TOperationKind : std::uint8_t {
+  RegistryRead = 0,
+  Extract = 1,
+  Add = 2,
+  Update = 3,
+  WriteRegistry = 4,
+  Idle = 5,
+};
+
+// A file mask split into the directory to search and the pattern to search it with.
+struct ResolvedFileMask {
+  std::string directory;
+  std::string pattern;
+};
+
+// Exclusion attribute bits for adding by mask (the Windows read-only, hidden and system bits).
+inline constexpr std::uint32_t kExcludeReadOnly = 1;
+inline constexpr std::uint32_t kExcludeHidden = 2;
+inline constexpr std::uint32_t kExcludeSystem = 4;
+
+class TZLBArchive {
+ public:
+  // The engine writes its lines into `messages`, which must outlive it.
+  explicit TZLBArchive(MessagesWindow& messages);
+  // Closes an open archive without writing anything.
+  virtual ~TZLBArchive();
+  TZLBArchive(const TZLBArchive&) = delete;
+  TZLBArchive& operator=(const TZLBArchive&) = delete;
+
+  // Published properties, with their initial values.
+  std::string WithoutFiles;
+  bool RefreshSameOrOlder = false;
+  std::string ExtractBehindFoolder;
+  std::string Password;
+  std::int32_t SubDirLowLevel = -1;
+  bool AddWithoutReadOnlyFiles = false;
+  bool AddWithoutHiddenFiles = false;
+  bool AddWithoutSysFiles = false;
+  TFileCompressionLevel CompressionLevel = fcDefault;
+  bool ExtractWithPath = false;
+  bool CheckCRC = false;
+  bool SavePaths = true;
+  bool RecursePaths = false;
+  TReplaceFileEvent OnReplaceFile;
+  TFileExtractedEvent OnFileExtracted;
+  TNotifyEvent OnArchiveOpened;
+  TFileExtractedEvent OnStreamExtracted;
+  TErrorLogEvent OnErrorLogged;
+  TProgressEvent OnProgress;
+  TInfoLogEvent OnInfo;
+  bool CreateErrorLog = false;
+  std::string ErrorLogFileName = texts::kDefaultErrorLogFileName;
+
+  // --- Opening and the registry -------------------------------------------------------------
+
+  // Opens an existing archive and reads its registry; true on success. A missing or unopenable
+  // file leaves the name set with no entries; a corrupted one leaves no archive open.
+  bool OpenArchive(const std::string& fileName);
+  // Opens the named archive, or prepares a new, empty one when no such file exists. A name without
+  // an extension gets ".ZIV".
+  void CreateArchive(const std::string& fileName);
+  // Forgets the open archive without writing anything.
+  void CloseArchive();
+
+  // Number of entries. Raises with no archive open.
+  int FileCount();
+  // A copy of the entry at the 0-based index. Raises for an index out of range.
+  TRegistryEntry GetEntry(int index);
+  // Replaces the entry at the index in memory; the file changes when the registry is next written.
+  void SetEntry(int index, const TRegistryEntry& entry);
+  // Index of the first entry that the path names, or -1. Raises with no archive open.
+  int IndexOfFile(const std::string& path);
+
+  // Creates a new, empty, uniquely named temporary file for a rewrite of the archive and returns its
+  // name: in the archive's own directory, so the finished file can be renamed over the archive.
+  virtual std::string GetTempArchiveName();
+  // Appends to `list` the paths found in `directory` (subdirectories expanded first when
+  // RecursePaths is on, directories themselves collected when SavePaths is on).
+  virtual void AddDirectoryFiles(const std::string& directory, std::vector<std::string>& list);
+
+  // --- Error log and report lines -----------------------------------------------------------
+
+  // Appends "<date time> <archive name>:<message>" and CR LF to the error log; never raises.
+  void WriteErrorLog(const std::string& message);
+  // Shows the operation text for the kinds that report (extract, add, update).
+  void ReportProgress();
+  // Writes a report line into the messages window: marker texts hidden, "@PERCENT@" with a negative
+  // percentage extends the last line with the ratio, repeated texts written once.
+  void ReportLine(const std::string& text, int percentage);
+
+  // --- Masks and file search ----------------------------------------------------------------
+
+  // Whole-text wildcard test of a key against one mask ('?', '*', case of A-Z ignored). False for a
+  // key beginning with the password marker and for a blank mask; "*.*" needs a dot.
+  bool MatchesMask(const std::string& key, const std::string& mask) const;
+  // Splits a file mask into an absolute directory and a pattern.
+  static ResolvedFileMask ResolveFileMask(const std::string& mask);
+  // Full paths (each followed by CR LF) of the entries of one directory that fit the pattern, less
+  // those carrying every attribute of `excludedAttributes` and those matching WithoutFiles.
+  std::string FindFiles(const std::string& directory, const std::string& pattern,
+                        std::uint32_t excludedAttributes);
+  // Appends to WorkText the FindFiles result of every subdirectory below `directory`, depth first,
+  // down to SubDirLowLevel levels; hidden and system subdirectories are never searched.
+  void ScanSubdirectories(const std::string& directory, const std::string& pattern,
+                          std::uint32_t excludedAttributes);
+
+  // --- State, read-only for callers ---------------------------------------------------------
+
+  const std::string& archiveFileName() const { return ArchiveFileName; }
+  bool newArchive() const { return NewArchive; }
+  const TArchiveTrailer& trailer() const { return Trailer; }
+  const std::string& lastReportLine() const { return LastReportLine; }
+  TOperationKind operationKind() const { return OperationKind; }
+
+ protected:
+  // Reports an error: fires OnErrorLogged, writes the messages-window line (when not empty) and the
+  // error-log line (when CreateErrorLog is on and the line is not empty).
+  void LogError(const std::string& eventText, const std::string& windowLine,
+                const std::string& logLine);
+  // Reports an error that ends the operation, then raises EArchiveError with the event text.
+  [[noreturn]] void Abandon(const std::string& eventText, const std::string& logLine);
+
+  // Sets the operation state before ReportProgress.
+  void SetOperation(TOperationKind kind, std::string text, std::int64_t total);
+
+  MessagesWindow& messages_;
+
+  std::vector<TRegistryEntry> Files;
+  TArchiveTrailer Trailer;
+  bool NewArchive = false;
+  std::string ArchiveFileName;
+  std::vector<std::string> WorkList;
+  std::string WorkText;
+
+  TOperationKind OperationKind = TOperationKind::RegistryRead;
+  std::string OperationText;
+  std::int64_t OperationTotal = 0;
+  std::int64_t OperationDone = 0;
+  std::string LastReportLine;
+
+ private:
+  void ScanSubdirectoriesAt(const std::string& directory, const std::string& pattern,
+                            std::uint32_t excludedAttributes, int depth);
+  // Lookup tables to the first index with a key (Path + Name, case of A-Z folded), and with a
+  // folded Name for the names that begin with the password marker, the only ones a marker lookup
+  // can find. Rebuilt when an entry's key changes.
+  void RebuildIndex();
+  void IndexEntry(int index);
+  std::unordered_map<std::string, int> indexByKey_;
+  std::unordered_map<std::string, int> markerIndex_;
+  bool indexStale_ = false;
+  bool destroying_ = false;
+};
+
+}  // namespace qvx
