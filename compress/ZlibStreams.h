@@ -51,10 +51,13 @@ class TCustomZlibStream : public TStream {
   explicit TCustomZlibStream(TStream& underlying);
   ~TCustomZlibStream() override = default;
   virtual void Progress();
+  // Moves the underlying stream back to where this stream last left it, in case someone else
+  // moved it in the meantime.
+  void RestorePosition();
 
-  TStream& strm_;                     // the underlying stream, not owned
-  std::int64_t strmPos_;              // where this stream last left the underlying stream
-  z_stream zstream_{};                // zlib's state, with its total in/out counters
+  TStream& strm_;         // the underlying stream, not owned
+  std::int64_t strmPos_;  // where this stream last left the underlying stream
+  z_stream zstream_{};    // zlib's state, with its total in/out counters
   std::array<Bytef, kBufferSize> buffer_{};
 };
 
@@ -76,6 +79,9 @@ class TCompressionStream final : public TCustomZlibStream {
   std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
 
  private:
+  // Writes the first size bytes of the buffer to the destination and empties the buffer.
+  void WriteOut(std::size_t size);
+
   bool finished_ = false;
 };
 
@@ -89,8 +95,15 @@ class TDecompressionStream final : public TCustomZlibStream {
   // Input that ends early or is not zlib data raises EDecompressionError.
   std::int64_t Read(void* buffer, std::int64_t count) override;
   std::int64_t Write(const void* buffer, std::int64_t count) override;  // always raises
-  // See the seek rules in the source; a seek from the end (and so asking for the size) raises.
+  // Seek(0, Begin) rewinds: inflate starts over and the source goes to its position 0. A seek
+  // forward (from Current, or from Begin past the bytes produced so far) reads and discards. Any
+  // other seek raises, a seek from the end (and so asking for the size) among them. Returns the
+  // number of bytes produced so far.
   std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
+
+ private:
+  // Inflates into zlib's output space until it is full or the zlib stream ends; true at the end.
+  bool Inflate();
 };
 
 }  // namespace qvx
