@@ -26,6 +26,9 @@ inline constexpr const char* kLogRegistryReadError = "Registry read error";
 inline constexpr const char* kLogNoArchiveOpen = "No archive open";
 inline constexpr const char* kLogIndexBounds = "Index bounds";
 
+// A directory entry that a search passed over (followed by its path, ": " and the reason).
+inline constexpr const char* kSkippedEntry = "Skipped ";
+
 // Report lines.
 inline constexpr const char* kPercentLine = "@PERCENT@";
 

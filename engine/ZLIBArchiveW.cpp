@@ -1,0 +1,232 @@
+#include "engine/ZLIBArchiveW.h"
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "compress/Stream.h"
+#include "platform/DirectorySearch.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/IoError.h"
+#include "platform/NativePath.h"
+#include "platform/TempFile.h"
+#include "platform/WindowsPath.h"
+
+namespace qvx {
+
+namespace {
+
+// A marker lookup compares at most this much of the text from the marker on.
+constexpr std::size_t kMarkerLookupLength = 200;
+
+std::string FormatWithName(const char* pattern, const std::string& name) {
+  std::string text = pattern;
+  const auto at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, name);
+  return text;
+}
+
+bool BeginsWithMarker(const std::string& foldedName) {
+  return foldedName.starts_with(kPasswordMarker);
+}
+
+}  // namespace
+
+TZLBArchive::TZLBArchive(MessagesWindow& messages) : messages_(messages) {}
+
+TZLBArchive::~TZLBArchive() {
+  destroying_ = true;
+  if (!ArchiveFileName.empty()) CloseArchive();
+}
+
+void TZLBArchive::LogError(const std::string& eventText, const std::string& windowLine,
+                           const std::string& logLine) {
+  if (OnErrorLogged) OnErrorLogged(eventText);
+  if (!windowLine.empty()) messages_.Append(windowLine);
+  if (CreateErrorLog && !logLine.empty()) WriteErrorLog(logLine);
+}
+
+void TZLBArchive::Abandon(const std::string& eventText, const std::string& logLine) {
+  LogError(eventText, "", logLine);
+  throw EArchiveError(eventText);
+}
+
+void TZLBArchive::SetOperation(TOperationKind kind, std::string text, std::int64_t total) {
+  OperationKind = kind;
+  OperationText = std::move(text);
+  OperationTotal = total;
+  OperationDone = 0;
+}
+
+void TZLBArchive::CloseArchive() {
+  Files.clear();
+  indexByKey_.clear();
+  markerIndex_.clear();
+  indexStale_ = false;
+  NewArchive = false;
+  Trailer = TArchiveTrailer{};
+  ArchiveFileName.clear();
+  OperationKind = TOperationKind::Idle;
+}
+
+bool TZLBArchive::OpenArchive(const std::string& fileName) {
+  CloseArchive();
+  ArchiveFileName = fileName;
+  if (fileName.empty()) return false;
+
+  if (!platform::FileExists(fileName)) {
+    LogError(texts::kArchiveFileNotFound, texts::kLineArchiveNotFound + fileName,
+             texts::kLogArchiveNotFound + fileName);
+    return false;
+  }
+
+  // Readers deny other writers: a rewrite in progress elsewhere makes the open fail.
+  std::optional<TFileStream> archive;
+  try {
+    archive.emplace(platform::File::OpenRead(fileName, platform::FileLock::Shared));
+  } catch (const platform::IoError&) {
+    LogError(FormatWithName(texts::kUnableToOpenFile, fileName),
+             texts::kLineUnableToOpenArchive + fileName, texts::kLogUnableToOpenArchive + fileName);
+    return false;
+  }
+
+  bool result = true;
+  try {
+    const TrailerCheck check = CheckArchive(*archive);
+    if (!check.trailer) {
+      ArchiveFileName.clear();
+      Trailer = TArchiveTrailer{};
+      LogError(texts::kArchiveCorrupted, texts::kLineInvalidArchive + fileName,
+               texts::kLogInvalidArchive + fileName);
+      return false;
+    }
+    Trailer = *check.trailer;
+
+    OperationKind = TOperationKind::RegistryRead;
+    RegistryReadResult registry = ReadRegistry(*archive, Trailer);
+    Files = std::move(registry.entries);
+    RebuildIndex();
+    if (registry.incomplete) {
+      // Only the entries whose bytes were read in full are kept.
+      LogError(texts::kUnableToReadFileList, "", texts::kLogRegistryReadError);
+      result = false;
+    }
+    if (OnArchiveOpened) OnArchiveOpened(*this);
+  } catch (const std::exception&) {
+    CloseArchive();
+    const std::string line = texts::kLineRegistryReadErrorFile + fileName;
+    LogError(texts::kUnableToReadFileList, line, line);
+    return false;
+  }
+
+  if (result) OperationKind = TOperationKind::Idle;
+  return result;
+}
+
+bool TZLBArchive::CreateArchive(const std::string& fileName) {
+  std::string name = fileName;
+  if (platform::ExtensionPart(name).empty()) name += texts::kDefaultArchiveExtension;
+  CloseArchive();
+  ArchiveFileName = name;
+  if (platform::FileExists(name)) return OpenArchive(name);
+  NewArchive = true;
+  if (OnArchiveOpened) OnArchiveOpened(*this);
+  return true;
+}
+
+int TZLBArchive::FileCount() {
+  if (ArchiveFileName.empty()) Abandon(texts::kNoArchiveOpen, texts::kLogNoArchiveOpen);
+  return static_cast<int>(Files.size());
+}
+
+TRegistryEntry TZLBArchive::GetEntry(int index) {
+  if (index < 0 || index >= static_cast<int>(Files.size())) {
+    Abandon(texts::kIndexOutOfBounds, texts::kLogIndexBounds);
+  }
+  return Files[static_cast<std::size_t>(index)];
+}
+
+void TZLBArchive::SetEntry(int index, const TRegistryEntry& entry) {
+  if (index < 0 || index >= static_cast<int>(Files.size())) {
+    Abandon(texts::kIndexOutOfBounds, texts::kLogIndexBounds);
+  }
+  TRegistryEntry& slot = Files[static_cast<std::size_t>(index)];
+  if (!platform::EqualsIgnoringAsciiCase(slot.Key(), entry.Key()) ||
+      !platform::EqualsIgnoringAsciiCase(slot.Name(), entry.Name())) {
+    indexStale_ = true;
+  }
+  slot = entry;
+}
+
+int TZLBArchive::IndexOfFile(const std::string& path) {
+  if (ArchiveFileName.empty()) Abandon(texts::kNoArchiveOpen, "");
+  if (indexStale_) RebuildIndex();
+
+  std::string_view directory = platform::DirectoryPart(path);
+  if (SavePaths) directory = platform::StripDrivePrefix(directory);
+  const std::string key =
+      platform::FoldAsciiCase(std::string(directory) + std::string(platform::NamePart(path)));
+
+  const auto marker = key.find(kPasswordMarker);
+  if (marker != std::string::npos) {
+    const auto found = markerIndex_.find(key.substr(marker, kMarkerLookupLength));
+    return found == markerIndex_.end() ? -1 : found->second;
+  }
+  const auto found = indexByKey_.find(key);
+  return found == indexByKey_.end() ? -1 : found->second;
+}
+
+void TZLBArchive::RebuildIndex() {
+  indexByKey_.clear();
+  markerIndex_.clear();
+  indexByKey_.reserve(Files.size());
+  for (int i = 0; i < static_cast<int>(Files.size()); ++i) IndexEntry(i);
+  indexStale_ = false;
+}
+
+void TZLBArchive::IndexEntry(int index) {
+  // emplace keeps an existing mapping, so each key maps to its first index.
+  const TRegistryEntry& entry = Files[static_cast<std::size_t>(index)];
+  indexByKey_.emplace(platform::FoldAsciiCase(entry.Key()), index);
+  std::string name = platform::FoldAsciiCase(entry.Name());
+  if (BeginsWithMarker(name)) markerIndex_.emplace(std::move(name), index);
+}
+
+std::string TZLBArchive::GetTempArchiveName() {
+  std::string directory(platform::DirectoryPart(ArchiveFileName));
+  if (directory.empty() && !ArchiveFileName.empty()) directory = platform::CurrentDirectory();
+  return platform::CreateTempFile(directory, texts::kTempFilePrefix);
+}
+
+void TZLBArchive::AddDirectoryFiles(const std::string& directory, std::vector<std::string>& list) {
+  std::string dir = directory;
+  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+
+  std::vector<std::string> found;
+  platform::DirectorySearch search(
+      dir, "*.*",
+      platform::faReadOnly | platform::faHidden | platform::faSysFile | platform::faDirectory |
+          platform::faArchive,
+      SkippedEntryReporter());
+  platform::FoundFile file;
+  while (search.Next(file)) {
+    const std::string path = dir + "\\" + file.name;
+    if ((file.attributes & platform::faDirectory) == 0) {
+      found.push_back(path);
+    } else if (file.name != "." && file.name != "..") {
+      if (RecursePaths) AddDirectoryFiles(path, list);
+      if (SavePaths) found.push_back(path);
+    }
+  }
+  list.insert(list.end(), found.begin(), found.end());
+}
+
+platform::SkippedEntryHandler TZLBArchive::SkippedEntryReporter() {
+  return [this](const std::string& path, const std::string& reason) {
+    const std::string text = texts::kSkippedEntry + path + ": " + reason;
+    LogError(text, text, text);
+  };
+}
+
+}  // namespace qvx

@@ -15,6 +15,7 @@
 #include "engine/ArchiveFormat.h"
 #include "engine/EngineTexts.h"
 #include "engine/MessagesWindow.h"
+#include "platform/DirectorySearch.h"
 
 namespace qvx {
 
@@ -87,8 +88,9 @@ class TZLBArchive {
   // file leaves the name set with no entries; a corrupted one leaves no archive open.
   bool OpenArchive(const std::string& fileName);
   // Opens the named archive, or prepares a new, empty one when no such file exists. A name without
-  // an extension gets ".ZIV".
-  void CreateArchive(const std::string& fileName);
+  // an extension gets ".ZIV". False when an existing file could not be opened as an archive, so a
+  // caller never writes over a file that is not one.
+  bool CreateArchive(const std::string& fileName);
   // Forgets the open archive without writing anything.
   void CloseArchive();
 
@@ -149,6 +151,10 @@ class TZLBArchive {
                 const std::string& logLine);
   // Reports an error that ends the operation, then raises EArchiveError with the event text.
   [[noreturn]] void Abandon(const std::string& eventText, const std::string& logLine);
+
+  // Reports a directory entry that a search passed over (a special file, a name with no Windows
+  // form), so nothing is left out silently.
+  platform::SkippedEntryHandler SkippedEntryReporter();
 
   // Sets the operation state before ReportProgress.
   void SetOperation(TOperationKind kind, std::string text, std::int64_t total);
