@@ -14,7 +14,8 @@ double FileTimeToDateTime(std::int64_t unixSeconds);
 // The current local time as a TDateTime (not cut to the even second).
 double Now();
 
-// "YYYY-MM-DD HH:MM:SS"; just the date when the time is exactly midnight.
+// "YYYY-MM-DD HH:MM:SS", rounded to the nearest second; just the date when the time is exactly
+// midnight. Empty for a value outside the years 1 to 9999 or not a number.
 std::string FormatDateTime(double dateTime);
 
 }  // namespace qvx::platform

@@ -9,10 +9,10 @@
 namespace qvx::platform {
 
 struct FoundFile {
-  std::string name;            // the entry's name in Windows form, no directory
-  std::uint32_t attributes;    // FileAttribute bits
-  std::int64_t size;           // bytes; 0 for a directory
-  double lastWriteTime;        // TDateTime, local time cut to the even second
+  std::string name;          // the entry's name in Windows form, no directory
+  std::uint32_t attributes;  // FileAttribute bits
+  std::int64_t size;         // bytes; 0 for a directory
+  double lastWriteTime;      // TDateTime, local time cut to the even second
 };
 
 // Called for an entry that the search cannot report: a dangling symbolic link, a link to a

@@ -22,6 +22,7 @@ bool HasWindowsForm(std::string_view nativeName);
 
 // The process's current directory in Windows form, without a drive and without a trailing
 // backslash ("\home\u"; the root is "\").
+// Throws IoError when the system cannot tell it (the directory was removed).
 std::string CurrentDirectory();
 
 // The system's directory for temporary files, in Windows form with a trailing backslash.

@@ -27,14 +27,19 @@ class AtomicFileWriter {
   File& file() { return file_; }
   const std::string& tempPath() const { return tempPath_; }
 
-  // Throws IoError; after a failure the target is unchanged and the temporary file is removed.
+  // Throws IoError. After a failure before the rename the target is unchanged and the temporary
+  // file is removed; when only the final flush of the directory fails, the new content is already
+  // in place under the target's name and the failure is still reported.
   void Commit();
 
  private:
+  // Closes the temporary file, ignoring errors, and removes it, unless that was done already.
+  void Discard() noexcept;
+
   std::string target_;
-  std::string tempPath_;
   File file_;
-  bool committed_ = false;
+  std::string tempPath_;
+  bool tempPending_ = true;  // the temporary file still exists and is ours to remove
 };
 
 }  // namespace qvx::platform

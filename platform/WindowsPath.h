@@ -1,7 +1,7 @@
 #pragma once
 // Windows-form path text, as the engine and the command processor use it: backslash separators and
-// an optional drive prefix. These helpers are pure text operations; only NativePath.h turns such text
-// into a path of the running system.
+// an optional drive prefix. These helpers are pure text operations; only NativePath.h turns such
+// text into a path of the running system.
 
 #include <string>
 #include <string_view>
@@ -34,8 +34,9 @@ char FoldAsciiCase(char c);
 std::string FoldAsciiCase(std::string_view text);
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
-// Wildcard match of the whole text: '?' is any one character, '*' any run of characters (backslashes
-// included), letters A-Z compared without case. Worst case O(|text| * |pattern|), never exponential.
+// Wildcard match of the whole text: '?' is any one character, '*' any run of characters
+// (backslashes included), letters A-Z compared without case. Worst case O(|text| * |pattern|),
+// never exponential.
 bool WildcardMatch(std::string_view text, std::string_view pattern);
 
 }  // namespace qvx::platform

@@ -1,0 +1,99 @@
+#include "platform/DirectorySearch.h"
+
+#include <cerrno>
+
+#include "platform/FileSystem.h"
+#include "platform/NativePath.h"
+#include "platform/WindowsPath.h"
+#include "platform/posix/FileInfo.h"
+#include "platform/posix/SystemCalls.h"
+
+namespace qvx::platform {
+namespace {
+
+// Attributes that keep an entry out of the search unless the mask asks for them.
+constexpr std::uint32_t kRequestedAttributes = faHidden | faSysFile | faDirectory;
+
+}  // namespace
+
+struct DirectorySearch::State {
+  std::string directory;        // Windows form with a trailing backslash, or empty
+  std::string nativeDirectory;  // with a trailing slash, or empty for the current directory
+  std::string pattern;
+  std::uint32_t attributeMask;
+  SkippedEntryHandler onSkipped;
+  DIR* handle = nullptr;
+
+  void Skip(const std::string& name, const char* reason) const {
+    if (onSkipped) onSkipped(directory + name, reason);
+  }
+};
+
+DirectorySearch::DirectorySearch(const std::string& directory, const std::string& pattern,
+                                 std::uint32_t attributeMask, SkippedEntryHandler onSkipped)
+    : state_(std::make_unique<State>()) {
+  state_->directory = WithTrailingBackslash(directory);
+  state_->nativeDirectory = ToNativePath(state_->directory);
+  state_->pattern = pattern;
+  state_->attributeMask = attributeMask;
+  state_->onSkipped = std::move(onSkipped);
+  state_->handle =
+      sys::OpenDirectory(state_->nativeDirectory.empty() ? "." : state_->nativeDirectory);
+}
+
+DirectorySearch::~DirectorySearch() {
+  if (state_->handle != nullptr) sys::CloseDirectory(state_->handle);
+}
+
+bool DirectorySearch::Next(FoundFile& found) {
+  State& state = *state_;
+  if (state.handle == nullptr) return false;
+  while (const dirent* entry = sys::ReadDirectory(state.handle)) {
+    const std::string name = entry->d_name;
+    if (!MatchesSearchPattern(name, state.pattern)) continue;
+
+    struct stat info {};
+    const std::string native = state.nativeDirectory + name;
+    if (sys::LinkStat(native, info) != 0) {
+      state.Skip(name, "cannot be examined");
+      continue;
+    }
+    // The entry as it would be reported: a link stands for its target. `reason` says why an entry
+    // that the mask asks for cannot be reported after all.
+    const char* reason = nullptr;
+    if (S_ISLNK(info.st_mode)) {
+      if (sys::Stat(native, info) != 0) {
+        reason = "dangling symbolic link";
+      } else if (S_ISDIR(info.st_mode)) {
+        reason = "symbolic link to a directory";
+      }
+    }
+    if (reason == nullptr && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+      reason = "not a regular file or directory";
+    }
+    if (reason == nullptr && !HasWindowsForm(name))
+      reason = "name cannot be written in Windows form";
+
+    const std::uint32_t attributes = posix::AttributesOf(name, info);
+    if ((attributes & kRequestedAttributes & ~state.attributeMask) != 0) continue;
+    if (reason != nullptr) {
+      state.Skip(name, reason);
+      continue;
+    }
+    found.name = name;
+    found.attributes = attributes;
+    found.size = S_ISDIR(info.st_mode) ? 0 : info.st_size;
+    found.lastWriteTime = posix::LastWriteTime(info);
+    return true;
+  }
+  if (errno != 0) state.Skip("", "the rest of the directory could not be read");
+  sys::CloseDirectory(state.handle);
+  state.handle = nullptr;
+  return false;
+}
+
+bool MatchesSearchPattern(const std::string& name, const std::string& pattern) {
+  return pattern == "*" || pattern == "*.*" || WildcardMatch(name, pattern);
+}
+
+}  // namespace qvx::platform

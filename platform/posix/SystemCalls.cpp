@@ -1,0 +1,194 @@
+#include "platform/posix/SystemCalls.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/SystemCallFaults.h"
+
+namespace qvx::platform {
+namespace {
+
+constexpr std::size_t kSystemCallKinds = static_cast<std::size_t>(SystemCall::Lock) + 1;
+
+struct FaultState {
+  unsigned calls = 0;   // calls of this kind since the last clear
+  unsigned failAt = 0;  // the call number that fails; 0 when nothing is armed
+  bool persistent = false;
+  int errorCode = 0;
+};
+
+std::array<FaultState, kSystemCallKinds> faults;
+
+FaultState& StateOf(SystemCall call) {
+  return faults[static_cast<std::size_t>(call)];
+}
+
+void Arm(SystemCall call, unsigned nth, int errorCode, bool persistent) {
+  FaultState& state = StateOf(call);
+  state.failAt = state.calls + nth;
+  state.persistent = persistent;
+  state.errorCode = errorCode;
+}
+
+// Counts one call of the kind; true (with errno set) when an armed fault makes it fail.
+bool FaultInjected(SystemCall call) {
+  FaultState& state = StateOf(call);
+  ++state.calls;
+  if (state.failAt == 0) return false;
+  if (state.calls == state.failAt || (state.persistent && state.calls > state.failAt)) {
+    errno = state.errorCode;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ArmSystemCallFault(SystemCall call, unsigned nth, int errorCode) {
+  Arm(call, nth, errorCode, false);
+}
+
+void ArmPersistentSystemCallFault(SystemCall call, unsigned nth, int errorCode) {
+  Arm(call, nth, errorCode, true);
+}
+
+void ClearSystemCallFaults() {
+  faults = {};
+}
+
+unsigned SystemCallCount(SystemCall call) {
+  return StateOf(call).calls;
+}
+
+namespace sys {
+namespace {
+
+// Runs `call` unless an injected fault answers first, repeating it while a signal interrupts it.
+template <typename Call>
+auto Invoke(SystemCall kind, Call call) -> decltype(call()) {
+  if (FaultInjected(kind)) return -1;
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result == -1 && errno == EINTR);
+  return result;
+}
+
+}  // namespace
+
+int Open(const std::string& path, int flags, mode_t mode) {
+  return Invoke(SystemCall::Open, [&] { return ::open(path.c_str(), flags, mode); });
+}
+
+int Close(int fd) {
+  const int result = ::close(fd);
+  return result == -1 && errno == EINTR ? 0 : result;
+}
+
+ssize_t ReadFully(int fd, void* buffer, std::size_t count) {
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got =
+        Invoke(SystemCall::Read, [&] { return ::read(fd, bytes + done, count - done); });
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int WriteFully(int fd, const void* buffer, std::size_t count) {
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t put =
+        Invoke(SystemCall::Write, [&] { return ::write(fd, bytes + done, count - done); });
+    if (put < 0) return -1;
+    // A write that makes no progress would loop for ever; the system does not say why.
+    if (put == 0) {
+      errno = EIO;
+      return -1;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+off_t Seek(int fd, off_t offset, int whence) {
+  return Invoke(SystemCall::Seek, [&] { return ::lseek(fd, offset, whence); });
+}
+
+int Truncate(int fd, off_t size) {
+  return Invoke(SystemCall::Write, [&] { return ::ftruncate(fd, size); });
+}
+
+int Fsync(int fd) {
+  return Invoke(SystemCall::Fsync, [&] { return ::fsync(fd); });
+}
+
+int Lock(int fd, int operation) {
+  return Invoke(SystemCall::Lock, [&] { return ::flock(fd, operation); });
+}
+
+int Rename(const std::string& from, const std::string& to) {
+  return Invoke(SystemCall::Rename, [&] { return ::rename(from.c_str(), to.c_str()); });
+}
+
+int Unlink(const std::string& path) {
+  return Invoke(SystemCall::Unlink, [&] { return ::unlink(path.c_str()); });
+}
+
+int MakeDirectory(const std::string& path, mode_t mode) {
+  return Invoke(SystemCall::Mkdir, [&] { return ::mkdir(path.c_str(), mode); });
+}
+
+int Stat(const std::string& path, struct stat& info) {
+  return Invoke(SystemCall::Stat, [&] { return ::stat(path.c_str(), &info); });
+}
+
+int LinkStat(const std::string& path, struct stat& info) {
+  return Invoke(SystemCall::Stat, [&] { return ::lstat(path.c_str(), &info); });
+}
+
+int FileStat(int fd, struct stat& info) {
+  return Invoke(SystemCall::Stat, [&] { return ::fstat(fd, &info); });
+}
+
+DIR* OpenDirectory(const std::string& path) {
+  if (FaultInjected(SystemCall::Open)) return nullptr;
+  DIR* directory;
+  do {
+    directory = ::opendir(path.c_str());
+  } while (directory == nullptr && errno == EINTR);
+  return directory;
+}
+
+dirent* ReadDirectory(DIR* directory) {
+  if (FaultInjected(SystemCall::Read)) return nullptr;
+  errno = 0;
+  return ::readdir(directory);
+}
+
+void CloseDirectory(DIR* directory) {
+  ::closedir(directory);
+}
+
+std::string CurrentWorkingDirectory() {
+  std::string buffer(256, '\0');
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(std::strlen(buffer.c_str()));
+  return buffer;
+}
+
+}  // namespace sys
+}  // namespace qvx::platform

@@ -1,0 +1,49 @@
+#pragma once
+// The one place where the POSIX platform layer calls the operating system. Every wrapper consults
+// the fault injector of SystemCallFaults.h first and repeats a call that a signal interrupted. Like
+// the calls they wrap, they return -1 (or nullptr) and leave the error number in errno on failure.
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace qvx::platform::sys {
+
+int Open(const std::string& path, int flags, mode_t mode = 0);
+// Not repeated after EINTR: on Linux the descriptor is released even then. Never faulted.
+int Close(int fd);
+
+// Reads until `count` bytes or the end of the file; the number of bytes read, or -1.
+ssize_t ReadFully(int fd, void* buffer, std::size_t count);
+// Writes all `count` bytes, continuing after short writes; 0, or -1.
+int WriteFully(int fd, const void* buffer, std::size_t count);
+off_t Seek(int fd, off_t offset, int whence);
+// Counts as a write: cutting or extending a file can fail like one.
+int Truncate(int fd, off_t size);
+int Fsync(int fd);
+// flock(); `operation` holds LOCK_SH or LOCK_EX, with LOCK_NB.
+int Lock(int fd, int operation);
+
+int Rename(const std::string& from, const std::string& to);
+int Unlink(const std::string& path);
+int MakeDirectory(const std::string& path, mode_t mode);
+
+// stat() follows symbolic links, LinkStat() examines the link itself; all three count as Stat.
+int Stat(const std::string& path, struct stat& info);
+int LinkStat(const std::string& path, struct stat& info);
+int FileStat(int fd, struct stat& info);
+
+// Counts as an open.
+DIR* OpenDirectory(const std::string& path);
+// The next entry; nullptr with errno 0 at the end, nullptr with errno set on failure. Counts as a
+// read.
+dirent* ReadDirectory(DIR* directory);
+void CloseDirectory(DIR* directory);
+
+// The current working directory; empty with errno set on failure.
+std::string CurrentWorkingDirectory();
+
+}  // namespace qvx::platform::sys
