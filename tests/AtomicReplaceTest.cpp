@@ -1,0 +1,172 @@
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/IoError.h"
+#include "platform/SystemCallFaults.h"
+#include "platform/TempFile.h"
+#include "platform/WindowsPath.h"
+#include "tests/TestSupport.h"
+
+namespace qvx::platform {
+namespace {
+
+using test::Bytes;
+
+constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr int kChunks = 5;
+
+class AtomicReplaceTest : public test::ScratchDirTest {
+ protected:
+  // Replaces "archive" with the replacement, written in several chunks; the error of a failed run.
+  std::optional<IoError> ReplaceArchive() const {
+    try {
+      AtomicFileWriter writer(WinPath("archive"));
+      for (int chunk = 0; chunk < kChunks; ++chunk) {
+        writer.file().Write(replacement_.data() + static_cast<std::size_t>(chunk) * kChunkSize,
+                            kChunkSize);
+      }
+      writer.Commit();
+      return std::nullopt;
+    } catch (const IoError& error) {
+      return error;
+    }
+  }
+
+  const Bytes old_ = test::MakeBytes(10000, 7);
+  const Bytes replacement_ = test::MakeBytes(kChunkSize * kChunks, 8);
+};
+
+TEST_F(AtomicReplaceTest, EveryFailedStepLeavesOldFileAndNoTemporary) {
+  struct Case {
+    SystemCall call;
+    int errorCode;
+    const char* name;
+  };
+  const Case cases[] = {
+      {SystemCall::Write, ENOSPC, "write"},
+      {SystemCall::Write, EIO, "write"},
+      {SystemCall::Fsync, EIO, "fsync"},
+      {SystemCall::Rename, EIO, "rename"},
+  };
+  for (const Case& c : cases) {
+    unsigned runsKeepingOldFile = 0;
+    for (unsigned nth = 1;; ++nth) {
+      SCOPED_TRACE(std::string(c.name) + " call " + std::to_string(nth));
+      ASSERT_LT(nth, 1000u) << "the writer never got past the fault";
+      WriteNative("archive", old_);
+      SystemCallFaultScope faults;
+      ArmSystemCallFault(c.call, nth, c.errorCode);
+      const std::optional<IoError> error = ReplaceArchive();
+
+      EXPECT_EQ(ListNative(), std::vector<std::string>{"archive"}) << "temporary file left";
+      if (!error) {
+        EXPECT_EQ(ReadNative("archive"), replacement_);
+        break;
+      }
+      EXPECT_EQ(error->errorCode(), c.errorCode);
+      // Flushing the directory is the one step after the rename: then the new content is
+      // already complete in place. Every earlier failure leaves the old file as it was.
+      const bool directoryFlush = error->path() == DirectoryPart(WinPath("archive"));
+      EXPECT_EQ(ReadNative("archive"), directoryFlush ? replacement_ : old_) << error->what();
+      if (!directoryFlush) ++runsKeepingOldFile;
+    }
+    // Each kind of call happens before the rename at least once (the new file is flushed
+    // before it takes the target's name).
+    EXPECT_GT(runsKeepingOldFile, 0u) << "no " << c.name << " before the rename";
+  }
+}
+
+TEST_F(AtomicReplaceTest, DiskThatStaysFullLeavesOldFile) {
+  WriteNative("archive", old_);
+  SystemCallFaultScope faults;
+  ArmPersistentSystemCallFault(SystemCall::Write, 3, ENOSPC);
+  const std::optional<IoError> error = ReplaceArchive();
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->errorCode(), ENOSPC);
+  EXPECT_EQ(ReadNative("archive"), old_);
+  EXPECT_EQ(ListNative(), std::vector<std::string>{"archive"});
+}
+
+TEST_F(AtomicReplaceTest, TemporaryLivesBesideTargetUntilWriterIsDropped) {
+  WriteNative("archive", old_);
+  {
+    AtomicFileWriter writer(WinPath("archive"));
+    const std::string temp = writer.tempPath();
+    EXPECT_EQ(DirectoryPart(temp), WinPath());
+    EXPECT_EQ(NamePart(temp).substr(0, 3), "QVX");
+    EXPECT_EQ(ExtensionPart(temp), ".tmp");
+    EXPECT_TRUE(FileExists(temp));
+    writer.file().Write(replacement_.data(), 100);
+  }
+  EXPECT_EQ(ReadNative("archive"), old_);
+  EXPECT_EQ(ListNative(), std::vector<std::string>{"archive"});
+}
+
+TEST_F(AtomicReplaceTest, CreatesTargetThatDidNotExist) {
+  MakeDirNative("sub");
+  AtomicFileWriter writer(WinPath("sub\\new.qvx"));
+  writer.file().Write("abc", 3);
+  writer.Commit();
+  EXPECT_EQ(ReadNative("sub/new.qvx"), Bytes({'a', 'b', 'c'}));
+  EXPECT_EQ(ListNative("sub"), std::vector<std::string>{"new.qvx"});
+}
+
+bool IsAlphanumeric(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+TEST_F(AtomicReplaceTest, TemporaryNamesAreUniqueAndNew) {
+  std::set<std::string> names;
+  for (int i = 0; i < 50; ++i) {
+    const std::string path = CreateTempFile(WinPath(), "pre");
+    ASSERT_EQ(DirectoryPart(path), WinPath());
+    const std::string_view name = NamePart(path);
+    ASSERT_GE(name.size(), 3u + 6u + 4u) << name;
+    EXPECT_EQ(name.substr(0, 3), "pre");
+    EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+    for (char c : name.substr(3, name.size() - 7)) EXPECT_TRUE(IsAlphanumeric(c)) << name;
+    EXPECT_EQ(GetFileSize(path), 0);
+    EXPECT_TRUE(names.insert(path).second) << "name handed out twice: " << path;
+  }
+  EXPECT_EQ(ListNative().size(), 50u);
+}
+
+TEST_F(AtomicReplaceTest, TakenNameIsRetriedOtherErrorsAreNot) {
+  SystemCallFaultScope faults;
+  ArmSystemCallFault(SystemCall::Open, 1, EEXIST);  // as if the first name were taken
+  const std::string path = CreateTempFile(WinPath(), "t");
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_EQ(SystemCallCount(SystemCall::Open), 2u);
+
+  ClearSystemCallFaults();
+  ArmSystemCallFault(SystemCall::Open, 1, EACCES);
+  EXPECT_THROW(CreateTempFile(WinPath(), "t"), IoError);
+  EXPECT_EQ(SystemCallCount(SystemCall::Open), 1u);
+
+  ClearSystemCallFaults();
+  ArmPersistentSystemCallFault(SystemCall::Open, 1, EEXIST);  // every name taken: give up
+  EXPECT_THROW(CreateTempFile(WinPath(), "t"), IoError);
+  EXPECT_EQ(ListNative().size(), 1u);
+}
+
+TEST_F(AtomicReplaceTest, EmptyDirectoryMeansSystemTemporaryDirectory) {
+  const char* old = std::getenv("TMPDIR");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  setenv("TMPDIR", NativePath().c_str(), 1);
+  const std::string path = CreateTempFile("", "sys");
+  if (saved) {
+    setenv("TMPDIR", saved->c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(DirectoryPart(path), WinPath());
+  EXPECT_EQ(ListNative().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qvx::platform
