@@ -29,7 +29,10 @@ using SkippedEntryHandler = std::function<void(const std::string& path, const st
 // - "." and ".." are reported like any directory (when the mask has faDirectory and they match).
 // - A symbolic link to a regular file is reported as that file. Symbolic links are never followed
 //   into directories: such links, and every other kind of special file, go to the skipped handler.
-// - Entries come in the order the system gives them.
+// - An entry that the pattern or the mask leaves out is passed over quietly, even one that could
+//   not have been reported.
+// - Entries come in the order the system gives them. When reading the directory fails part-way,
+//   the search ends and the skipped handler is told the directory's own path.
 class DirectorySearch {
  public:
   // directory: Windows form, with or without a trailing backslash. A directory that cannot be read

@@ -156,9 +156,9 @@ TEST_F(DirectorySearchTest, DirectoryMayBeGivenWithoutTrailingBackslash) {
 }
 
 TEST_F(DirectorySearchTest, EmptyDirectoryMeansCurrentDirectory) {
+  WriteNative("sub/here.txt", "h");
   const std::filesystem::path saved = std::filesystem::current_path();
   std::filesystem::current_path(NativePath("sub"));
-  WriteNative("sub/here.txt", "h");
   const Result result = Search("", "*.txt", 0);
   std::filesystem::current_path(saved);
   EXPECT_EQ(NamesOf(result), Names{"here.txt"});
