@@ -1,0 +1,107 @@
+// Wildcard masks and the file-system search that selects files by directory and pattern.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/ArchiveFormat.h"
+#include "engine/ZLIBArchiveW.h"
+#include "platform/DirectorySearch.h"
+#include "platform/FileSystem.h"
+#include "platform/NativePath.h"
+#include "platform/WindowsPath.h"
+
+namespace qvx {
+namespace {
+
+// Every attribute admitted: files, directories ("." and ".." too), hidden and system entries.
+constexpr std::uint32_t kEveryAttribute = platform::faReadOnly | platform::faHidden |
+                                          platform::faSysFile | platform::faDirectory |
+                                          platform::faArchive;
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A directory as the searches take it: blanks trimmed, one trailing backslash dropped.
+std::string SearchDirectory(std::string_view directory) {
+  std::string_view trimmed = TrimBlanks(directory);
+  if (trimmed.ends_with('\\')) trimmed.remove_suffix(1);
+  return std::string(trimmed);
+}
+
+}  // namespace
+
+bool TZLBArchive::MatchesMask(const std::string& key, const std::string& mask) const {
+  if (key.starts_with(kPasswordMarker)) return false;
+  if (TrimBlanks(mask).empty()) return false;
+  return platform::WildcardMatch(key, mask);
+}
+
+ResolvedFileMask TZLBArchive::ResolveFileMask(const std::string& mask) {
+  std::string directory(platform::DirectoryPart(mask));
+  std::string pattern(platform::NamePart(mask));
+  if (directory.empty()) {
+    directory = platform::CurrentDirectory();
+  } else if (!platform::HasDrivePrefix(directory) && !directory.starts_with('\\')) {
+    directory = platform::CurrentDirectory() + "\\" + directory;
+  }
+  // A root current directory ("\") would otherwise double the separator; a network name loses one
+  // of its two leading backslashes the same way.
+  directory.erase(std::unique(directory.begin(), directory.end(),
+                              [](char a, char b) { return a == '\\' && b == '\\'; }),
+                  directory.end());
+  return {std::move(directory), std::move(pattern)};
+}
+
+std::string TZLBArchive::FindFiles(const std::string& directory, const std::string& pattern,
+                                   std::uint32_t excludedAttributes) {
+  const std::string searched = SearchDirectory(directory);
+  if (searched.empty()) return {};
+
+  // Entries the platform cannot hand over (special files, names without a Windows form) are told
+  // to the user unless WithoutFiles leaves them out anyway.
+  platform::DirectorySearch search(
+      searched + "\\", pattern, kEveryAttribute,
+      [this, report = SkippedEntryReporter()](const std::string& path, const std::string& reason) {
+        if (!MatchesMask(path, WithoutFiles)) report(path, reason);
+      });
+  std::string result;
+  platform::FoundFile found;
+  while (search.Next(found)) {
+    // An entry is left out only when it carries every excluded attribute.
+    if (excludedAttributes != 0 && (found.attributes & excludedAttributes) == excludedAttributes) {
+      continue;
+    }
+    const std::string fullPath = searched + "\\" + found.name;
+    if (MatchesMask(fullPath, WithoutFiles)) continue;
+    result += fullPath;
+    result += "\r\n";
+  }
+  return result;
+}
+
+void TZLBArchive::ScanSubdirectories(const std::string& directory, const std::string& pattern,
+                                     std::uint32_t excludedAttributes) {
+  ScanSubdirectoriesAt(SearchDirectory(directory), pattern, excludedAttributes, 0);
+}
+
+void TZLBArchive::ScanSubdirectoriesAt(const std::string& directory, const std::string& pattern,
+                                       std::uint32_t excludedAttributes, int depth) {
+  if (SubDirLowLevel != -1 && depth + 1 > SubDirLowLevel) return;
+  // Only directories are asked for, so hidden and system subdirectories are never searched.
+  platform::DirectorySearch search(directory + "\\", "*.*", platform::faDirectory);
+  platform::FoundFile found;
+  while (search.Next(found)) {
+    if ((found.attributes & platform::faDirectory) == 0) continue;
+    if (found.name == "." || found.name == "..") continue;
+    const std::string subdirectory = directory + "\\" + found.name;
+    WorkText += FindFiles(subdirectory, pattern, excludedAttributes);
+    ScanSubdirectoriesAt(subdirectory, pattern, excludedAttributes, depth + 1);
+  }
+}
+
+}  // namespace qvx
