@@ -39,7 +39,9 @@ platform::File OpenLogForAppend(const std::string& fileName) {
 // blank.
 std::string RatioFiller(std::size_t lineLength) {
   const std::size_t fillerLength = lineLength >= kRatioColumn - 1 ? 1 : kRatioColumn - lineLength;
-  return " " + std::string(fillerLength - 1, '.');
+  std::string filler(fillerLength, '.');
+  filler.front() = ' ';
+  return filler;
 }
 
 }  // namespace

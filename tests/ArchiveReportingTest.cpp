@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ struct ReportCase {
   std::vector<std::string> lines;  // the window afterwards, starting from an empty window
   std::string lastReportLine;
 };
+void PrintTo(const ReportCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const std::string kAddLine = "Adding C:\\data\\report.txt";  // 25 characters
 // "Adding " and a path: 100 characters, of which a line keeps the last 75.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,14 +33,17 @@ struct MaskCase {
   std::string mask;
   bool matches;
 };
+void PrintTo(const MaskCase& c, std::ostream* os) {
+  *os << "key '" << c.key.substr(0, 40) << (c.key.size() > 40 ? "...'" : "'") << " mask '" << c.mask
+      << "'";
+}
 
 class MatchesMaskTest : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(MatchesMaskTest, MatchesTheWholeKey) {
   InMemoryMessagesWindow window;
   const SearchArchive archive(window);
-  EXPECT_EQ(archive.MatchesMask(GetParam().key, GetParam().mask), GetParam().matches)
-      << "key '" << GetParam().key << "' mask '" << GetParam().mask << "'";
+  EXPECT_EQ(archive.MatchesMask(GetParam().key, GetParam().mask), GetParam().matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(
