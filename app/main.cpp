@@ -15,7 +15,9 @@ void PrintUsage() {
   std::puts("  QVX32W <Command> <Switchers> <Archive> [<Destianation>] [<FileName>]");
 }
 
-bool IsHelpWord(std::string_view word) { return word == "--help" || word == "-?" || word == "/?"; }
+bool IsHelpWord(std::string_view word) {
+  return word == "--help" || word == "-?" || word == "/?";
+}
 
 }  // namespace
 

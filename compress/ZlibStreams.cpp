@@ -45,7 +45,9 @@ int ZlibLevel(TFileCompressionLevel level) {
     case fcMaximum:
       return Z_BEST_COMPRESSION;
   }
-  return Z_DEFAULT_COMPRESSION;
+  // A value outside the enumeration (read from damaged settings, say) names no level: hand zlib one
+  // it refuses, so the stream reports an error instead of silently picking a level.
+  return Z_BEST_COMPRESSION + 1;
 }
 
 TCustomZlibStream::TCustomZlibStream(TStream& underlying)

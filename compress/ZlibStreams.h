@@ -16,7 +16,8 @@ namespace qvx {
 
 enum TFileCompressionLevel : std::uint8_t { fcNone, fcFastest, fcDefault, fcMaximum };
 
-// The zlib level for a compression level: fcNone 0, fcFastest 1, fcDefault -1, fcMaximum 9.
+// The zlib level for a compression level: fcNone 0, fcFastest 1, fcDefault -1, fcMaximum 9. Any
+// other value gives a level that zlib refuses.
 int ZlibLevel(TFileCompressionLevel level);
 
 class EZlibError : public std::runtime_error {

@@ -36,8 +36,12 @@ void StoreU32(std::uint8_t* p, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-std::int32_t LoadI32(const std::uint8_t* p) { return static_cast<std::int32_t>(LoadU32(p)); }
-void StoreI32(std::uint8_t* p, std::int32_t value) { StoreU32(p, static_cast<std::uint32_t>(value)); }
+std::int32_t LoadI32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(LoadU32(p));
+}
+void StoreI32(std::uint8_t* p, std::int32_t value) {
+  StoreU32(p, static_cast<std::uint32_t>(value));
+}
 
 std::string LoadShortString(const std::uint8_t* field) {
   return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
@@ -56,18 +60,40 @@ TRegistryEntry::TRegistryEntry(const std::uint8_t* record) {
   std::memcpy(bytes_.data(), record, kEntrySize);
 }
 
-std::string TRegistryEntry::Name() const { return LoadShortString(&bytes_[kNameField]); }
-std::string TRegistryEntry::Path() const { return LoadShortString(&bytes_[kPathField]); }
-void TRegistryEntry::SetName(std::string_view name) { StoreShortString(&bytes_[kNameField], name); }
-void TRegistryEntry::SetPath(std::string_view path) { StoreShortString(&bytes_[kPathField], path); }
-std::string TRegistryEntry::Key() const { return Path() + Name(); }
+std::string TRegistryEntry::Name() const {
+  return LoadShortString(&bytes_[kNameField]);
+}
+std::string TRegistryEntry::Path() const {
+  return LoadShortString(&bytes_[kPathField]);
+}
+void TRegistryEntry::SetName(std::string_view name) {
+  StoreShortString(&bytes_[kNameField], name);
+}
+void TRegistryEntry::SetPath(std::string_view path) {
+  StoreShortString(&bytes_[kPathField], path);
+}
+std::string TRegistryEntry::Key() const {
+  return Path() + Name();
+}
 
-std::int32_t TRegistryEntry::Size() const { return LoadI32(&bytes_[kSizeField]); }
-std::int32_t TRegistryEntry::PackedSize() const { return LoadI32(&bytes_[kPackedSizeField]); }
-std::int32_t TRegistryEntry::Offset() const { return LoadI32(&bytes_[kOffsetField]); }
-std::uint32_t TRegistryEntry::Crc() const { return LoadU32(&bytes_[kCrcField]); }
-std::uint8_t TRegistryEntry::Stored() const { return bytes_[kStoredField]; }
-std::uint8_t TRegistryEntry::Level() const { return bytes_[kLevelField]; }
+std::int32_t TRegistryEntry::Size() const {
+  return LoadI32(&bytes_[kSizeField]);
+}
+std::int32_t TRegistryEntry::PackedSize() const {
+  return LoadI32(&bytes_[kPackedSizeField]);
+}
+std::int32_t TRegistryEntry::Offset() const {
+  return LoadI32(&bytes_[kOffsetField]);
+}
+std::uint32_t TRegistryEntry::Crc() const {
+  return LoadU32(&bytes_[kCrcField]);
+}
+std::uint8_t TRegistryEntry::Stored() const {
+  return bytes_[kStoredField];
+}
+std::uint8_t TRegistryEntry::Level() const {
+  return bytes_[kLevelField];
+}
 
 double TRegistryEntry::FileDate() const {
   const std::uint64_t bits = static_cast<std::uint64_t>(LoadU32(&bytes_[kFileDateField])) |
@@ -75,12 +101,24 @@ double TRegistryEntry::FileDate() const {
   return std::bit_cast<double>(bits);
 }
 
-void TRegistryEntry::SetSize(std::int32_t value) { StoreI32(&bytes_[kSizeField], value); }
-void TRegistryEntry::SetPackedSize(std::int32_t value) { StoreI32(&bytes_[kPackedSizeField], value); }
-void TRegistryEntry::SetOffset(std::int32_t value) { StoreI32(&bytes_[kOffsetField], value); }
-void TRegistryEntry::SetCrc(std::uint32_t value) { StoreU32(&bytes_[kCrcField], value); }
-void TRegistryEntry::SetStored(std::uint8_t value) { bytes_[kStoredField] = value; }
-void TRegistryEntry::SetLevel(std::uint8_t value) { bytes_[kLevelField] = value; }
+void TRegistryEntry::SetSize(std::int32_t value) {
+  StoreI32(&bytes_[kSizeField], value);
+}
+void TRegistryEntry::SetPackedSize(std::int32_t value) {
+  StoreI32(&bytes_[kPackedSizeField], value);
+}
+void TRegistryEntry::SetOffset(std::int32_t value) {
+  StoreI32(&bytes_[kOffsetField], value);
+}
+void TRegistryEntry::SetCrc(std::uint32_t value) {
+  StoreU32(&bytes_[kCrcField], value);
+}
+void TRegistryEntry::SetStored(std::uint8_t value) {
+  bytes_[kStoredField] = value;
+}
+void TRegistryEntry::SetLevel(std::uint8_t value) {
+  bytes_[kLevelField] = value;
+}
 
 void TRegistryEntry::SetFileDate(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -177,8 +215,7 @@ RegistryReadResult ReadRegistry(TStream& archive, const TArchiveTrailer& trailer
       break;
     }
     for (std::int64_t i = 0; i < got;) {
-      const auto take =
-          std::min(static_cast<std::size_t>(got - i), kEntrySize - filled);
+      const auto take = std::min(static_cast<std::size_t>(got - i), kEntrySize - filled);
       std::memcpy(record.data() + filled, chunk.data() + i, take);
       filled += take;
       i += static_cast<std::int64_t>(take);
@@ -206,7 +243,8 @@ TArchiveTrailer WriteRegistry(TStream& archive, const std::vector<TRegistryEntry
   const auto recordsSize = static_cast<std::int64_t>(records.size());
   // Offsets are 32-bit: refuse rather than write a trailer that points at the wrong place. A raw
   // registry is the largest form it can take (a deflated one is at most a few bytes longer).
-  if (registryOffset + recordsSize + recordsSize / 1000 + 64 + static_cast<std::int64_t>(kTrailerSize) >
+  if (registryOffset + recordsSize + recordsSize / 1000 + 64 +
+          static_cast<std::int64_t>(kTrailerSize) >
       kMaxArchiveSize) {
     throw EArchiveError(kArchiveTooLarge);
   }

@@ -79,8 +79,8 @@ struct TArchiveTrailer {
 
 // Why an archive's trailer was refused.
 enum class TrailerProblem {
-  ChecksumMismatch,     // the file is not an archive, or it is damaged or truncated
-  ImpossibleRegistry,   // the checksum holds but the counts and offsets cannot describe this file
+  ChecksumMismatch,    // the file is not an archive, or it is damaged or truncated
+  ImpossibleRegistry,  // the checksum holds but the counts and offsets cannot describe this file
 };
 
 struct TrailerCheck {

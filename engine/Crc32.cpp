@@ -19,7 +19,8 @@ std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size)
   const auto* bytes = static_cast<const Bytef*>(data);
   uLong value = crc;
   while (size > 0) {
-    const auto piece = static_cast<uInt>(std::min<std::size_t>(size, std::numeric_limits<uInt>::max()));
+    const auto piece =
+        static_cast<uInt>(std::min<std::size_t>(size, std::numeric_limits<uInt>::max()));
     value = crc32(value, bytes, piece);
     bytes += piece;
     size -= piece;
@@ -32,10 +33,12 @@ std::uint32_t StreamCrc32(TStream& stream, std::int64_t leaveOut) {
   std::int64_t remaining = stream.Size() - leaveOut;
   std::uint32_t crc = 0;
   if (remaining > 0) {
-    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min(remaining, kChecksumChunkSize)));
+    std::vector<std::uint8_t> chunk(
+        static_cast<std::size_t>(std::min(remaining, kChecksumChunkSize)));
     stream.SetPosition(0);
     while (remaining > 0) {
-      const std::int64_t piece = std::min<std::int64_t>(remaining, static_cast<std::int64_t>(chunk.size()));
+      const std::int64_t piece =
+          std::min<std::int64_t>(remaining, static_cast<std::int64_t>(chunk.size()));
       stream.ReadBuffer(chunk.data(), piece);
       crc = Crc32Update(crc, chunk.data(), static_cast<std::size_t>(piece));
       remaining -= piece;

@@ -12,7 +12,9 @@ namespace qvx {
 // Continues a checksum over more bytes; start with crc 0.
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size);
 
-inline std::uint32_t Crc32(const void* data, std::size_t size) { return Crc32Update(0, data, size); }
+inline std::uint32_t Crc32(const void* data, std::size_t size) {
+  return Crc32Update(0, data, size);
+}
 
 // Checksums the stream's bytes from position 0 up to its size minus `leaveOut` (nothing when the
 // stream is shorter), reading in chunks, and leaves the stream at the position it had before.

@@ -12,14 +12,16 @@ namespace {
 constexpr std::int64_t kCopyChunkSize = 256 * 1024;
 }  // namespace
 
-void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level,
-                    TStream& holder, TRegistryEntry& entry) {
+void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level, TStream& holder,
+                    TRegistryEntry& entry) {
   const std::int64_t size = source.Size();
   const std::int64_t offset = archive.Seek(0, SeekOrigin::End);
-  if (size > kMaxArchiveSize || offset + size > kMaxArchiveSize) throw EArchiveError(kArchiveTooLarge);
+  if (size > kMaxArchiveSize || offset + size > kMaxArchiveSize)
+    throw EArchiveError(kArchiveTooLarge);
 
   // One pass over the source computes the checksum and feeds the deflater.
-  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min(std::max(size, std::int64_t{1}), kCopyChunkSize)));
+  std::vector<std::uint8_t> chunk(
+      static_cast<std::size_t>(std::min(std::max(size, std::int64_t{1}), kCopyChunkSize)));
   std::uint32_t crc = 0;
   source.SetPosition(0);
   {
@@ -51,7 +53,8 @@ void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel lev
 std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStream& output) {
   archive.SetPosition(entry.Offset());
   std::int64_t left = entry.Size();
-  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min(std::max(left, std::int64_t{1}), kCopyChunkSize)));
+  std::vector<std::uint8_t> chunk(
+      static_cast<std::size_t>(std::min(std::max(left, std::int64_t{1}), kCopyChunkSize)));
   std::uint32_t crc = 0;
   auto drain = [&](TStream& from) {
     while (left > 0) {

@@ -14,13 +14,13 @@ namespace qvx {
 // verbatim storage; larger ones go through a temporary file.
 inline constexpr std::int64_t kInMemoryDeflateLimit = 20971520;
 
-// Appends `source` (its whole contents, from position 0) to the end of `archive` as the data block of
-// `entry`: deflates it at `level` into `holder` (empty, owned by the caller), then appends the
+// Appends `source` (its whole contents, from position 0) to the end of `archive` as the data block
+// of `entry`: deflates it at `level` into `holder` (empty, owned by the caller), then appends the
 // deflated bytes when they are smaller than the source and the source itself otherwise. Sets the
 // entry's Size, PackedSize, Offset, Crc, Stored and Level; Name, Path and FileDate are untouched.
 // Raises EArchiveError when the source or the archive would pass the 32-bit size limit.
-void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level,
-                    TStream& holder, TRegistryEntry& entry);
+void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level, TStream& holder,
+                    TRegistryEntry& entry);
 
 // Writes exactly the entry's Size bytes of contents to `output`, reading the block at its Offset,
 // and returns their CRC-32. A deflated block that is not a zlib stream or ends before Size bytes

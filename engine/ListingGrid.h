@@ -29,8 +29,8 @@ class ListingGrid {
   ListingGrid& operator=(const ListingGrid&) = default;
 };
 
-// A listing grid kept in memory, starting with the heading row and one empty data row. Cells outside
-// the grid read as empty and ignore writes, as a grid control does.
+// A listing grid kept in memory, starting with the heading row and one empty data row. Cells
+// outside the grid read as empty and ignore writes, as a grid control does.
 class InMemoryListingGrid final : public ListingGrid {
  public:
   InMemoryListingGrid();

@@ -204,11 +204,10 @@ void TZLBArchive::AddDirectoryFiles(const std::string& directory, std::vector<st
   if (!dir.empty() && dir.back() == '\\') dir.pop_back();
 
   std::vector<std::string> found;
-  platform::DirectorySearch search(
-      dir, "*.*",
-      platform::faReadOnly | platform::faHidden | platform::faSysFile | platform::faDirectory |
-          platform::faArchive,
-      SkippedEntryReporter());
+  platform::DirectorySearch search(dir, "*.*",
+                                   platform::faReadOnly | platform::faHidden | platform::faSysFile |
+                                       platform::faDirectory | platform::faArchive,
+                                   SkippedEntryReporter());
   platform::FoundFile file;
   while (search.Next(file)) {
     const std::string path = dir + "\\" + file.name;

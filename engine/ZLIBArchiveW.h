@@ -103,8 +103,8 @@ class TZLBArchive {
   // Index of the first entry that the path names, or -1. Raises with no archive open.
   int IndexOfFile(const std::string& path);
 
-  // Creates a new, empty, uniquely named temporary file for a rewrite of the archive and returns its
-  // name: in the archive's own directory, so the finished file can be renamed over the archive.
+  // Creates a new, empty, uniquely named temporary file for a rewrite of the archive and returns
+  // its name: in the archive's own directory, so the finished file can be renamed over the archive.
   virtual std::string GetTempArchiveName();
   // Appends to `list` the paths found in `directory` (subdirectories expanded first when
   // RecursePaths is on, directories themselves collected when SavePaths is on).

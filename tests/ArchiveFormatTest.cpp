@@ -1,5 +1,3 @@
-#include "engine/ArchiveFormat.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -8,6 +6,7 @@
 #include <limits>
 
 #include "engine/ArchiveError.h"
+#include "engine/ArchiveFormat.h"
 #include "engine/DataBlock.h"
 #include "tests/TestSupport.h"
 
@@ -21,7 +20,9 @@ std::uint32_t U32At(const Bytes& b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
          static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
-std::int32_t I32At(const Bytes& b, std::size_t at) { return static_cast<std::int32_t>(U32At(b, at)); }
+std::int32_t I32At(const Bytes& b, std::size_t at) {
+  return static_cast<std::int32_t>(U32At(b, at));
+}
 
 void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
   for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -30,7 +31,8 @@ void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
 Bytes ZlibDeflate(const Bytes& data, int level) {
   uLongf size = compressBound(static_cast<uLong>(data.size()));
   Bytes out(size);
-  EXPECT_EQ(compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level), Z_OK);
+  EXPECT_EQ(compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level),
+            Z_OK);
   out.resize(size);
   return out;
 }
@@ -57,7 +59,9 @@ TRegistryEntry MakeEntry(int i) {
   return e;
 }
 
-Bytes Contents(TMemoryStream& s) { return s.data(); }
+Bytes Contents(TMemoryStream& s) {
+  return s.data();
+}
 
 // Builds an archive byte by byte: data, registry bytes, then a trailer with the right checksum.
 Bytes BuildArchive(const Bytes& data, const Bytes& registry, std::int32_t entryCount,
@@ -65,7 +69,8 @@ Bytes BuildArchive(const Bytes& data, const Bytes& registry, std::int32_t entryC
   Bytes file = data;
   file.insert(file.end(), registry.begin(), registry.end());
   Bytes trailer(36, 0);
-  PutU32(trailer, 0, static_cast<std::uint32_t>(crc32(0, file.data(), static_cast<uInt>(file.size()))));
+  PutU32(trailer, 0,
+         static_cast<std::uint32_t>(crc32(0, file.data(), static_cast<uInt>(file.size()))));
   PutU32(trailer, 4, static_cast<std::uint32_t>(entryCount));
   PutU32(trailer, 8, 1);
   PutU32(trailer, 12, packed ? static_cast<std::uint32_t>(registry.size()) : 0);
@@ -110,7 +115,9 @@ TEST(RegistryEntry, FieldsSitAtTheirOffsetsInAZeroFilledRecord) {
   // Every byte that no field covers is zero.
   for (std::size_t i = 0; i < 544; ++i) {
     const bool used = i <= 9 || (i >= 256 && i <= 267) || (i >= 512 && i <= 529) || i >= 536;
-    if (!used) EXPECT_EQ(b[i], 0) << "byte " << i;
+    if (!used) {
+      EXPECT_EQ(b[i], 0) << "byte " << i;
+    }
   }
 }
 
@@ -161,7 +168,8 @@ TEST(ArchiveFormat, WrittenRegistryAndTrailerReadBackAtEveryLevel) {
 
       // Independent reading.
       const std::size_t end = file.size() - 36;
-      EXPECT_EQ(U32At(file, end), static_cast<std::uint32_t>(crc32(0, file.data(), static_cast<uInt>(end))));
+      EXPECT_EQ(U32At(file, end),
+                static_cast<std::uint32_t>(crc32(0, file.data(), static_cast<uInt>(end))));
       EXPECT_EQ(I32At(file, end + 4), count);
       EXPECT_EQ(I32At(file, end + 8), 1);
       EXPECT_EQ(I32At(file, end + 12), static_cast<std::int32_t>(end - data.size()));
@@ -239,13 +247,23 @@ TEST(ArchiveFormat, HostileTrailersAreRefused) {
       {"1 byte", Bytes(1, 0), TrailerProblem::ChecksumMismatch},
       {"35 zero bytes", Bytes(35, 0), TrailerProblem::ChecksumMismatch},
       {"a damaged data byte", badCrc, TrailerProblem::ChecksumMismatch},
-      {"negative entry count", BuildArchive(data, packedTwo, -1, 64, 1), TrailerProblem::ImpossibleRegistry},
-      {"negative offset", BuildArchive(data, packedTwo, 2, -5, 1), TrailerProblem::ImpossibleRegistry},
-      {"offset inside the trailer", BuildArchive(data, packedTwo, 2, 64 + static_cast<std::int32_t>(packedTwo.size()) + 1, 1), TrailerProblem::ImpossibleRegistry},
-      {"offset far past the end", BuildArchive(data, packedTwo, 2, std::numeric_limits<std::int32_t>::max(), 1), TrailerProblem::ImpossibleRegistry},
-      {"raw registry shorter than its count", BuildArchive(data, RawRecords(two), 3, 64, 0), TrailerProblem::ImpossibleRegistry},
-      {"deflated count beyond any expansion", BuildArchive(data, packedTwo, std::numeric_limits<std::int32_t>::max(), 64, 1), TrailerProblem::ImpossibleRegistry},
-      {"unknown packing", BuildArchive(data, packedTwo, 2, 64, 7), TrailerProblem::ImpossibleRegistry},
+      {"negative entry count", BuildArchive(data, packedTwo, -1, 64, 1),
+       TrailerProblem::ImpossibleRegistry},
+      {"negative offset", BuildArchive(data, packedTwo, 2, -5, 1),
+       TrailerProblem::ImpossibleRegistry},
+      {"offset inside the trailer",
+       BuildArchive(data, packedTwo, 2, 64 + static_cast<std::int32_t>(packedTwo.size()) + 1, 1),
+       TrailerProblem::ImpossibleRegistry},
+      {"offset far past the end",
+       BuildArchive(data, packedTwo, 2, std::numeric_limits<std::int32_t>::max(), 1),
+       TrailerProblem::ImpossibleRegistry},
+      {"raw registry shorter than its count", BuildArchive(data, RawRecords(two), 3, 64, 0),
+       TrailerProblem::ImpossibleRegistry},
+      {"deflated count beyond any expansion",
+       BuildArchive(data, packedTwo, std::numeric_limits<std::int32_t>::max(), 64, 1),
+       TrailerProblem::ImpossibleRegistry},
+      {"unknown packing", BuildArchive(data, packedTwo, 2, 64, 7),
+       TrailerProblem::ImpossibleRegistry},
   };
   for (const auto& c : cases) {
     TMemoryStream archive = StreamOf(c.file);
@@ -283,7 +301,10 @@ TEST(ArchiveFormat, DeflatedRegistryThatEndsEarlyKeepsOnlyWholeEntries) {
     // Bytes that do inflate past the damage are not the original entries, so only their count
     // is bounded there.
     if (c.wholeEntries > 0) {
-      EXPECT_EQ(read.entries, std::vector<TRegistryEntry>(ten.begin(), ten.begin() + static_cast<std::ptrdiff_t>(c.wholeEntries))) << c.what;
+      EXPECT_EQ(read.entries,
+                std::vector<TRegistryEntry>(
+                    ten.begin(), ten.begin() + static_cast<std::ptrdiff_t>(c.wholeEntries)))
+          << c.what;
     } else {
       EXPECT_LT(read.entries.size(), 10u) << c.what;
     }
@@ -322,7 +343,8 @@ TEST(DataBlock, StorageDecisionAndRoundTrip) {
     EXPECT_EQ(entry.Offset(), 77);
     EXPECT_EQ(entry.Stored(), c.stored);
     EXPECT_EQ(entry.Level(), c.storedLevel);
-    EXPECT_EQ(entry.Crc(), static_cast<std::uint32_t>(crc32(0, c.content.data(), static_cast<uInt>(c.content.size()))));
+    EXPECT_EQ(entry.Crc(), static_cast<std::uint32_t>(
+                               crc32(0, c.content.data(), static_cast<uInt>(c.content.size()))));
     EXPECT_EQ(archive.Size(), 77 + entry.PackedSize());
     if (c.stored == 1) {
       EXPECT_EQ(entry.PackedSize(), entry.Size());
@@ -350,7 +372,8 @@ TEST(DataBlock, DamagedBlocksRaiseInsteadOfProducingShortOutput) {
   TMemoryStream out;
   EXPECT_THROW(ReadDataBlock(archive, claimsMore, out), EZlibError);
 
-  TMemoryStream cut = StreamOf(Bytes(archive.data().begin(), archive.data().begin() + entry.PackedSize() / 2));
+  TMemoryStream cut =
+      StreamOf(Bytes(archive.data().begin(), archive.data().begin() + entry.PackedSize() / 2));
   EXPECT_THROW(ReadDataBlock(cut, entry, out), EZlibError);
 
   TRegistryEntry storedPastEnd = entry;

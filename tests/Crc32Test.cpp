@@ -1,10 +1,9 @@
-#include "engine/Crc32.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <string>
 
+#include "engine/Crc32.h"
 #include "tests/TestSupport.h"
 
 namespace qvx {

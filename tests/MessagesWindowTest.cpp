@@ -1,8 +1,7 @@
-#include "engine/MessagesWindow.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/ListingGrid.h"
+#include "engine/MessagesWindow.h"
 
 namespace qvx {
 namespace {

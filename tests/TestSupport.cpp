@@ -24,7 +24,8 @@ void ScratchDirTest::TearDown() {
   // Give back write permission first so read-only fixtures can be removed.
   for (auto it = fs::recursive_directory_iterator(root_, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    if (!it->is_symlink())
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
   fs::remove_all(root_, ignored);
 }
@@ -45,7 +46,8 @@ std::string ScratchDirTest::NativePath(const std::string& relative) const {
 void ScratchDirTest::WriteNative(const std::string& relative, const Bytes& content) const {
   fs::create_directories(fs::path(NativePath(relative)).parent_path());
   std::ofstream out(NativePath(relative), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+  out.write(reinterpret_cast<const char*>(content.data()),
+            static_cast<std::streamsize>(content.size()));
   if (!out) throw std::runtime_error("cannot write " + relative);
 }
 
