@@ -24,27 +24,6 @@ std::int32_t I32At(const Bytes& b, std::size_t at) {
   return static_cast<std::int32_t>(U32At(b, at));
 }
 
-void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-Bytes ZlibDeflate(const Bytes& data, int level) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  Bytes out(size);
-  EXPECT_EQ(compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level),
-            Z_OK);
-  out.resize(size);
-  return out;
-}
-
-Bytes ZlibInflate(const Bytes& data, std::size_t expected) {
-  Bytes out(expected);
-  uLongf size = static_cast<uLongf>(expected);
-  EXPECT_EQ(uncompress(out.data(), &size, data.data(), static_cast<uLong>(data.size())), Z_OK);
-  out.resize(size);
-  return out;
-}
-
 TRegistryEntry MakeEntry(int i) {
   TRegistryEntry e;
   e.SetName("file" + std::to_string(i) + ".txt");
@@ -61,23 +40,6 @@ TRegistryEntry MakeEntry(int i) {
 
 Bytes Contents(TMemoryStream& s) {
   return s.data();
-}
-
-// Builds an archive byte by byte: data, registry bytes, then a trailer with the right checksum.
-Bytes BuildArchive(const Bytes& data, const Bytes& registry, std::int32_t entryCount,
-                   std::int32_t registryOffset, std::uint8_t packed) {
-  Bytes file = data;
-  file.insert(file.end(), registry.begin(), registry.end());
-  Bytes trailer(36, 0);
-  PutU32(trailer, 0,
-         static_cast<std::uint32_t>(crc32(0, file.data(), static_cast<uInt>(file.size()))));
-  PutU32(trailer, 4, static_cast<std::uint32_t>(entryCount));
-  PutU32(trailer, 8, 1);
-  PutU32(trailer, 12, packed ? static_cast<std::uint32_t>(registry.size()) : 0);
-  PutU32(trailer, 16, static_cast<std::uint32_t>(registryOffset));
-  trailer[20] = packed;
-  file.insert(file.end(), trailer.begin(), trailer.end());
-  return file;
 }
 
 TMemoryStream StreamOf(const Bytes& bytes) {
@@ -176,8 +138,8 @@ TEST(ArchiveFormat, WrittenRegistryAndTrailerReadBackAtEveryLevel) {
       EXPECT_EQ(I32At(file, end + 16), 1234);
       EXPECT_EQ(file[end + 20], 1);
       const Bytes registry(file.begin() + 1234, file.begin() + static_cast<std::ptrdiff_t>(end));
-      EXPECT_EQ(registry, ZlibDeflate(RawRecords(entries), zlibLevels[l]));
-      EXPECT_EQ(ZlibInflate(registry, RawRecords(entries).size()), RawRecords(entries));
+      EXPECT_EQ(registry, test::ReferenceDeflate(RawRecords(entries), zlibLevels[l]));
+      EXPECT_EQ(test::ReferenceInflate(registry, RawRecords(entries).size()), RawRecords(entries));
 
       // The engine's reading.
       TMemoryStream reread = StreamOf(file);
@@ -195,7 +157,7 @@ TEST(ArchiveFormat, EmptyArchiveIsTheZlibStreamOfNothingPlusTrailer) {
   TMemoryStream archive;
   WriteRegistry(archive, {}, fcDefault);
   const Bytes emptyStream = {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
-  EXPECT_EQ(Contents(archive), BuildArchive({}, emptyStream, 0, 0, 1));
+  EXPECT_EQ(Contents(archive), test::BuildArchive({}, emptyStream, 0, 0, 1));
 }
 
 TEST(ArchiveFormat, ZeroLengthFileIsAValidEmptyArchive) {
@@ -211,7 +173,7 @@ TEST(ArchiveFormat, ZeroLengthFileIsAValidEmptyArchive) {
 TEST(ArchiveFormat, RawRegistryReadsLikeADeflatedOne) {
   const std::vector<TRegistryEntry> entries = {MakeEntry(1), MakeEntry(2), MakeEntry(3)};
   const Bytes data = test::MakeBytes(100, 4);
-  TMemoryStream archive = StreamOf(BuildArchive(data, RawRecords(entries), 3, 100, 0));
+  TMemoryStream archive = StreamOf(test::BuildArchive(data, RawRecords(entries), 3, 100, 0));
   const TrailerCheck check = CheckArchive(archive);
   ASSERT_TRUE(check.trailer.has_value());
   const RegistryReadResult read = ReadRegistry(archive, *check.trailer);
@@ -229,40 +191,41 @@ TEST(ArchiveFormat, RegistryFallsBackToRawEntriesWhenDeflatingFails) {
   const TArchiveTrailer t = WriteRegistry(archive, entries, badLevel);
   EXPECT_EQ(t.RegistryPacked, 0);
   EXPECT_EQ(t.RegistrySize, 0);
-  EXPECT_EQ(Contents(archive), BuildArchive(data, RawRecords(entries), 2, 50, 0));
+  EXPECT_EQ(Contents(archive), test::BuildArchive(data, RawRecords(entries), 2, 50, 0));
 }
 
 TEST(ArchiveFormat, HostileTrailersAreRefused) {
   const std::vector<TRegistryEntry> two = {MakeEntry(1), MakeEntry(2)};
-  const Bytes packedTwo = ZlibDeflate(RawRecords(two), -1);
+  const Bytes packedTwo = test::ReferenceDeflate(RawRecords(two), -1);
   const Bytes data = test::MakeBytes(64, 6);
   struct Case {
     const char* what;
     Bytes file;
     TrailerProblem problem;
   };
-  Bytes badCrc = BuildArchive(data, packedTwo, 2, 64, 1);
+  Bytes badCrc = test::BuildArchive(data, packedTwo, 2, 64, 1);
   badCrc[3] ^= 1;
   const Case cases[] = {
       {"1 byte", Bytes(1, 0), TrailerProblem::ChecksumMismatch},
       {"35 zero bytes", Bytes(35, 0), TrailerProblem::ChecksumMismatch},
       {"a damaged data byte", badCrc, TrailerProblem::ChecksumMismatch},
-      {"negative entry count", BuildArchive(data, packedTwo, -1, 64, 1),
+      {"negative entry count", test::BuildArchive(data, packedTwo, -1, 64, 1),
        TrailerProblem::ImpossibleRegistry},
-      {"negative offset", BuildArchive(data, packedTwo, 2, -5, 1),
+      {"negative offset", test::BuildArchive(data, packedTwo, 2, -5, 1),
        TrailerProblem::ImpossibleRegistry},
       {"offset inside the trailer",
-       BuildArchive(data, packedTwo, 2, 64 + static_cast<std::int32_t>(packedTwo.size()) + 1, 1),
+       test::BuildArchive(data, packedTwo, 2, 64 + static_cast<std::int32_t>(packedTwo.size()) + 1,
+                          1),
        TrailerProblem::ImpossibleRegistry},
       {"offset far past the end",
-       BuildArchive(data, packedTwo, 2, std::numeric_limits<std::int32_t>::max(), 1),
+       test::BuildArchive(data, packedTwo, 2, std::numeric_limits<std::int32_t>::max(), 1),
        TrailerProblem::ImpossibleRegistry},
-      {"raw registry shorter than its count", BuildArchive(data, RawRecords(two), 3, 64, 0),
+      {"raw registry shorter than its count", test::BuildArchive(data, RawRecords(two), 3, 64, 0),
        TrailerProblem::ImpossibleRegistry},
       {"deflated count beyond any expansion",
-       BuildArchive(data, packedTwo, std::numeric_limits<std::int32_t>::max(), 64, 1),
+       test::BuildArchive(data, packedTwo, std::numeric_limits<std::int32_t>::max(), 64, 1),
        TrailerProblem::ImpossibleRegistry},
-      {"unknown packing", BuildArchive(data, packedTwo, 2, 64, 7),
+      {"unknown packing", test::BuildArchive(data, packedTwo, 2, 64, 7),
        TrailerProblem::ImpossibleRegistry},
   };
   for (const auto& c : cases) {
@@ -279,7 +242,7 @@ TEST(ArchiveFormat, DeflatedRegistryThatEndsEarlyKeepsOnlyWholeEntries) {
   const Bytes records = RawRecords(ten);
   const Bytes threeAndAHalf(records.begin(), records.begin() + 544 * 3 + 272);
   const Bytes garbage = test::MakeBytes(300, 8);
-  Bytes cutStream = ZlibDeflate(records, 9);
+  Bytes cutStream = test::ReferenceDeflate(records, 9);
   cutStream.resize(cutStream.size() / 2);
 
   struct Case {
@@ -288,12 +251,12 @@ TEST(ArchiveFormat, DeflatedRegistryThatEndsEarlyKeepsOnlyWholeEntries) {
     std::size_t wholeEntries;  // 0: not known in advance
   };
   const Case cases[] = {
-      {"stream of 3.5 entries claiming 10", ZlibDeflate(threeAndAHalf, -1), 3},
+      {"stream of 3.5 entries claiming 10", test::ReferenceDeflate(threeAndAHalf, -1), 3},
       {"garbage instead of a zlib stream", garbage, 0},
       {"stream cut in half", cutStream, 0},
   };
   for (const auto& c : cases) {
-    TMemoryStream archive = StreamOf(BuildArchive({}, c.registry, 10, 0, 1));
+    TMemoryStream archive = StreamOf(test::BuildArchive({}, c.registry, 10, 0, 1));
     const TrailerCheck check = CheckArchive(archive);
     ASSERT_TRUE(check.trailer.has_value()) << c.what;
     const RegistryReadResult read = ReadRegistry(archive, *check.trailer);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -87,40 +86,14 @@ class EngineTest : public test::ScratchDirTest {
 TEST_F(EngineTest, OpenFailuresReportTheirTextsAndLeaveTheirState) {
   const std::vector<TRegistryEntry> three = {Entry("\\d\\", "a"), Entry("\\d\\", "b"),
                                              Entry("\\d\\", "c")};
-  // A registry whose zlib stream ends after two of the three entries it claims.
   Bytes records;
   for (const auto& e : three) records.insert(records.end(), e.bytes().begin(), e.bytes().end());
-  records.resize(544 * 2);
-  Bytes shortRegistry(compressBound(static_cast<uLong>(records.size())));
-  uLongf packed = static_cast<uLongf>(shortRegistry.size());
-  ASSERT_EQ(
-      compress(shortRegistry.data(), &packed, records.data(), static_cast<uLong>(records.size())),
-      Z_OK);
-  shortRegistry.resize(packed);
-  Bytes badCount = ArchiveBytes(three);
-  {
-    // Rewrite the entry count to 3 over a two-entry stream, keeping the checksum right.
-    TMemoryStream s;
-    s.WriteBuffer(shortRegistry.data(), static_cast<std::int64_t>(shortRegistry.size()));
-    TArchiveTrailer t{
-        static_cast<std::uint32_t>(crc32(0, shortRegistry.data(), static_cast<uInt>(packed))),
-        3,
-        1,
-        static_cast<std::int32_t>(packed),
-        0,
-        1};
-    const auto tb = t.Encode();
-    badCount = shortRegistry;
-    badCount.insert(badCount.end(), tb.begin(), tb.end());
-  }
-  Bytes hostile = ArchiveBytes(three);
-  hostile[hostile.size() - 36 + 16] = 0xFF;  // registry offset far outside the file...
-  {
-    const auto crc = crc32(0, hostile.data(), static_cast<uInt>(hostile.size() - 36));
-    for (int i = 0; i < 4; ++i)
-      hostile[hostile.size() - 36 + static_cast<std::size_t>(i)] =
-          static_cast<std::uint8_t>(crc >> (8 * i));
-  }  // ...with a checksum that holds
+  // A registry whose zlib stream ends after two of the three entries it claims.
+  const Bytes twoOfThree(records.begin(), records.begin() + 2 * 544);
+  const Bytes badCount = test::BuildArchive({}, test::ReferenceDeflate(twoOfThree, -1), 3, 0, 1);
+  // A registry offset far outside the file, with a checksum that holds.
+  const Bytes hostile =
+      test::BuildArchive({}, test::ReferenceDeflate(records, -1), 3, 0x00FFFFFF, 1);
 
   struct Case {
     const char* what;

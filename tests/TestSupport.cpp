@@ -1,5 +1,7 @@
 #include "tests/TestSupport.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +74,41 @@ std::vector<std::string> ScratchDirTest::ListNative(const std::string& relative)
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+Bytes ReferenceDeflate(const Bytes& input, int level) {
+  uLongf size = compressBound(static_cast<uLong>(input.size()));
+  Bytes out(size);
+  EXPECT_EQ(compress2(out.data(), &size, input.data(), static_cast<uLong>(input.size()), level),
+            Z_OK);
+  out.resize(size);
+  return out;
+}
+
+Bytes ReferenceInflate(const Bytes& zipped, std::size_t size) {
+  uLongf produced = static_cast<uLongf>(size);
+  Bytes out(size + 1);  // uncompress needs a non-null buffer even for an empty stream
+  EXPECT_EQ(uncompress(out.data(), &produced, zipped.data(), static_cast<uLong>(zipped.size())),
+            Z_OK);
+  out.resize(produced);
+  return out;
+}
+
+Bytes BuildArchive(const Bytes& data, const Bytes& registry, std::int32_t entryCount,
+                   std::int32_t registryOffset, std::uint8_t packed) {
+  Bytes file = data;
+  file.insert(file.end(), registry.begin(), registry.end());
+  auto put = [&file](std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  put(static_cast<std::uint32_t>(crc32(0, file.data(), static_cast<uInt>(file.size()))));
+  put(static_cast<std::uint32_t>(entryCount));
+  put(1);
+  put(packed ? static_cast<std::uint32_t>(registry.size()) : 0);
+  put(static_cast<std::uint32_t>(registryOffset));
+  file.push_back(packed);
+  file.resize(file.size() + 15, 0);
+  return file;
 }
 
 Bytes MakeBytes(std::size_t size, std::uint32_t seed, bool compressible) {

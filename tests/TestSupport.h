@@ -36,6 +36,17 @@ class ScratchDirTest : public ::testing::Test {
   std::string root_;  // native, no trailing slash
 };
 
+// zlib's own one-shot deflate and inflate, as an independent reference for the streams under test.
+// With compression (level above 0) the one-shot output does not depend on how input is fed.
+Bytes ReferenceDeflate(const Bytes& input, int level);
+// Inflates a zlib stream known to hold `size` bytes.
+Bytes ReferenceInflate(const Bytes& zipped, std::size_t size);
+
+// An archive laid out byte by byte, independently of the engine's writer: the data area, the
+// registry bytes, then a 36-byte trailer whose checksum covers both.
+Bytes BuildArchive(const Bytes& data, const Bytes& registry, std::int32_t entryCount,
+                   std::int32_t registryOffset, std::uint8_t packed);
+
 // Deterministic pseudo-random bytes; `compressible` mixes in repeated runs.
 Bytes MakeBytes(std::size_t size, std::uint32_t seed, bool compressible = false);
 

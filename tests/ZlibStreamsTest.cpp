@@ -51,27 +51,6 @@ Bytes ReferenceDeflate(const Bytes& input, int level, std::size_t piece = 65536)
   return out;
 }
 
-// zlib's one-shot compress2; with compression (level above 0) its output does not depend on how
-// the input was fed.
-Bytes OneShotDeflate(const Bytes& input, int level) {
-  uLongf size = compressBound(static_cast<uLong>(input.size()));
-  Bytes out(size);
-  EXPECT_EQ(compress2(out.data(), &size, input.data(), static_cast<uLong>(input.size()), level),
-            Z_OK);
-  out.resize(size);
-  return out;
-}
-
-// Independent reference: zlib's one-shot uncompress of a stream known to hold `size` bytes.
-Bytes ReferenceInflate(const Bytes& zipped, std::size_t size) {
-  uLongf produced = static_cast<uLongf>(size);
-  Bytes out(size + 1);  // uncompress needs a non-null buffer even for an empty stream
-  EXPECT_EQ(uncompress(out.data(), &produced, zipped.data(), static_cast<uLong>(zipped.size())),
-            Z_OK);
-  out.resize(produced);
-  return out;
-}
-
 Bytes Deflate(const Bytes& input, TFileCompressionLevel level) {
   TMemoryStream destination;
   {
@@ -176,9 +155,9 @@ TEST_P(RoundTripTest, MatchesRawZlibBothWays) {
 
   EXPECT_EQ(zipped, ReferenceDeflate(input, lc.zlibLevel, ic.writePiece));
   if (lc.level != fcNone) {
-    EXPECT_EQ(zipped, OneShotDeflate(input, lc.zlibLevel));
+    EXPECT_EQ(zipped, test::ReferenceDeflate(input, lc.zlibLevel));
   }
-  EXPECT_EQ(ReferenceInflate(zipped, input.size()), input);
+  EXPECT_EQ(test::ReferenceInflate(zipped, input.size()), input);
   if (lc.level == fcNone) {
     EXPECT_GT(zipped.size(), input.size());  // stored blocks plus framing
   }
