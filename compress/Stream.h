@@ -70,10 +70,10 @@ class TMemoryStream final : public TStream {
   std::int64_t position_ = 0;
 };
 
-// A stream over an open file; it owns the file.
+// A stream over an open file, which the caller owns and keeps open while the stream is used.
 class TFileStream final : public TStream {
  public:
-  explicit TFileStream(platform::File file) : file_(std::move(file)) {}
+  explicit TFileStream(platform::File& file) : file_(file) {}
 
   std::int64_t Read(void* buffer, std::int64_t count) override;
   std::int64_t Write(const void* buffer, std::int64_t count) override;
@@ -84,7 +84,7 @@ class TFileStream final : public TStream {
   platform::File& file() { return file_; }
 
  private:
-  platform::File file_;
+  platform::File& file_;
 };
 
 }  // namespace qvx

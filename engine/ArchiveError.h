@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "engine/EngineTexts.h"
+
 namespace qvx {
 
 class EArchiveError : public std::runtime_error {
@@ -11,7 +13,10 @@ class EArchiveError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Text of the error raised when an archive would reach 2 GiB, the limit of its 32-bit offsets.
-inline constexpr const char* kArchiveTooLarge = "The archive would exceed 2147483647 bytes";
+// Raised by a progress handler to abandon the running operation.
+class EArchiveCancelled : public EArchiveError {
+ public:
+  EArchiveCancelled() : EArchiveError(texts::kOperationCancelled) {}
+};
 
 }  // namespace qvx

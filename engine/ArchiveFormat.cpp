@@ -246,7 +246,7 @@ TArchiveTrailer WriteRegistry(TStream& archive, const std::vector<TRegistryEntry
   if (registryOffset + recordsSize + recordsSize / 1000 + 64 +
           static_cast<std::int64_t>(kTrailerSize) >
       kMaxArchiveSize) {
-    throw EArchiveError(kArchiveTooLarge);
+    throw EArchiveError(texts::kArchiveTooLarge);
   }
 
   TArchiveTrailer trailer;

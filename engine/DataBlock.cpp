@@ -17,7 +17,7 @@ void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel lev
   const std::int64_t size = source.Size();
   const std::int64_t offset = archive.Seek(0, SeekOrigin::End);
   if (size > kMaxArchiveSize || offset + size > kMaxArchiveSize)
-    throw EArchiveError(kArchiveTooLarge);
+    throw EArchiveError(texts::kArchiveTooLarge);
 
   // One pass over the source computes the checksum and feeds the deflater.
   std::vector<std::uint8_t> chunk(

@@ -1,5 +1,7 @@
 #include "engine/ZLIBArchiveW.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -19,13 +21,6 @@ namespace {
 
 // A marker lookup compares at most this much of the text from the marker on.
 constexpr std::size_t kMarkerLookupLength = 200;
-
-std::string FormatWithName(const char* pattern, const std::string& name) {
-  std::string text = pattern;
-  const auto at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, name);
-  return text;
-}
 
 bool BeginsWithMarker(const std::string& foldedName) {
   return foldedName.starts_with(kPasswordMarker);
@@ -59,6 +54,70 @@ void TZLBArchive::SetOperation(TOperationKind kind, std::string text, std::int64
   OperationDone = 0;
 }
 
+void TZLBArchive::ReportBytes(std::int64_t done) {
+  OperationDone = done;
+  if (!OnProgress) return;
+  // Often enough for a progress bar, rarely enough to cost nothing.
+  constexpr auto kInterval = std::chrono::milliseconds(200);
+  const auto now = std::chrono::steady_clock::now();
+  const bool complete = done >= OperationTotal;
+  if (!complete && now - lastProgressReport_ < kInterval) return;
+  lastProgressReport_ = now;
+  const std::int64_t percent = OperationTotal > 0 ? done * 100 / OperationTotal : 100;
+  OnProgress(OperationText, static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100)));
+}
+
+TZLBArchive::ChangeGuard::ChangeGuard(TZLBArchive& engine) : engine_(engine) {
+  if (engine_.changeDepth_ == 0) {
+    const std::string directory(platform::DirectoryPart(engine_.ArchiveFileName));
+    engine_.changeLock_ = std::make_unique<platform::DirectoryLock>(directory);
+    try {
+      engine_.RefreshFromDisk();
+    } catch (...) {
+      engine_.changeLock_.reset();
+      throw;
+    }
+  }
+  ++engine_.changeDepth_;
+}
+
+TZLBArchive::ChangeGuard::~ChangeGuard() {
+  if (--engine_.changeDepth_ == 0) engine_.changeLock_.reset();
+}
+
+void TZLBArchive::RefreshFromDisk() {
+  const std::string name = ArchiveFileName;
+  if (name.empty() || !platform::FileExists(name)) return;
+  if (NewArchive) {
+    // Another writer created the archive meanwhile: add to what it wrote.
+    OpenArchive(name);
+    return;
+  }
+  bool same = platform::GetFileSize(name) == openedSize_;
+  if (same && openedSize_ > 0) {
+    std::array<std::uint8_t, kTrailerSize> onDisk{};
+    platform::File file = platform::File::OpenRead(name);
+    file.Seek(openedSize_ - static_cast<std::int64_t>(kTrailerSize), platform::SeekOrigin::Begin);
+    same = file.Read(onDisk.data(), kTrailerSize) == kTrailerSize && onDisk == Trailer.Encode();
+  }
+  if (!same) OpenArchive(name);
+}
+
+void TZLBArchive::FinishRewrite(ArchiveRewrite& rewrite) {
+  const std::string name = ArchiveFileName;
+  try {
+    SetOperation(TOperationKind::WriteRegistry, texts::kWritingRegistry, 0);
+    rewrite.Commit(Files, CompressionLevel);
+  } catch (...) {
+    // Files may hold changes that never reached the disk: read back what is there.
+    CloseArchive();
+    OpenArchive(name);
+    throw;
+  }
+  CloseArchive();
+  OpenArchive(name);
+}
+
 void TZLBArchive::CloseArchive() {
   Files.clear();
   indexByKey_.clear();
@@ -82,18 +141,19 @@ bool TZLBArchive::OpenArchive(const std::string& fileName) {
   }
 
   // Readers deny other writers: a rewrite in progress elsewhere makes the open fail.
-  std::optional<TFileStream> archive;
+  std::optional<platform::File> file;
   try {
-    archive.emplace(platform::File::OpenRead(fileName, platform::FileLock::Shared));
+    file.emplace(platform::File::OpenRead(fileName, platform::FileLock::Shared));
   } catch (const platform::IoError&) {
-    LogError(FormatWithName(texts::kUnableToOpenFile, fileName),
+    LogError(texts::Format(texts::kUnableToOpenFile, fileName),
              texts::kLineUnableToOpenArchive + fileName, texts::kLogUnableToOpenArchive + fileName);
     return false;
   }
 
+  TFileStream archive(*file);
   bool result = true;
   try {
-    const TrailerCheck check = CheckArchive(*archive);
+    const TrailerCheck check = CheckArchive(archive);
     if (!check.trailer) {
       ArchiveFileName.clear();
       Trailer = TArchiveTrailer{};
@@ -102,9 +162,10 @@ bool TZLBArchive::OpenArchive(const std::string& fileName) {
       return false;
     }
     Trailer = *check.trailer;
+    openedSize_ = archive.Size();
 
     OperationKind = TOperationKind::RegistryRead;
-    RegistryReadResult registry = ReadRegistry(*archive, Trailer);
+    RegistryReadResult registry = ReadRegistry(archive, Trailer);
     Files = std::move(registry.entries);
     RebuildIndex();
     if (registry.incomplete) {

@@ -4,8 +4,10 @@
 // each error through OnErrorLogged (and the error log when CreateErrorLog is on). An operation that
 // cannot go on fires OnErrorLogged and then raises EArchiveError with the same text.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,8 +15,10 @@
 #include "compress/ZlibStreams.h"
 #include "engine/ArchiveError.h"
 #include "engine/ArchiveFormat.h"
+#include "engine/ArchiveRewrite.h"
 #include "engine/EngineTexts.h"
 #include "engine/MessagesWindow.h"
+#include "platform/DirectoryLock.h"
 #include "platform/DirectorySearch.h"
 
 namespace qvx {
@@ -159,6 +163,33 @@ class TZLBArchive {
   // Sets the operation state before ReportProgress.
   void SetOperation(TOperationKind kind, std::string text, std::int64_t total);
 
+  // Advances the done count of the current step to `done` (of OperationTotal) and tells OnProgress
+  // with the operation text and the percentage, at most a few times a second and always when the
+  // step completes. A handler abandons the operation by raising an exception (EArchiveCancelled is
+  // meant for it); the operation then ends like any abandoned one.
+  void ReportBytes(std::int64_t done);
+
+  // Held by every operation that changes the archive, from before it reads the registry to after
+  // the rewritten archive has been reopened. It serialises with every other writer of archives in
+  // the same directory, in this process or another, and when another writer replaced the archive
+  // since it was opened, it reopens it first so that no change is lost. Re-entrant within one
+  // engine object, so an operation may call another.
+  class ChangeGuard {
+   public:
+    explicit ChangeGuard(TZLBArchive& engine);
+    ~ChangeGuard();
+    ChangeGuard(const ChangeGuard&) = delete;
+    ChangeGuard& operator=(const ChangeGuard&) = delete;
+
+   private:
+    TZLBArchive& engine_;
+  };
+
+  // Ends a rewrite: writes the registry of Files and the trailer, puts the new file in place of
+  // the archive and reopens it. When anything fails, the archive is reopened as it stands on disk
+  // (unchanged) and the error passes on.
+  void FinishRewrite(ArchiveRewrite& rewrite);
+
   MessagesWindow& messages_;
 
   std::vector<TRegistryEntry> Files;
@@ -185,6 +216,13 @@ class TZLBArchive {
   std::unordered_map<std::string, int> indexByKey_;
   std::unordered_map<std::string, int> markerIndex_;
   bool indexStale_ = false;
+
+  // Brings the in-memory registry in line with the file when another writer has changed it.
+  void RefreshFromDisk();
+  std::unique_ptr<platform::DirectoryLock> changeLock_;
+  int changeDepth_ = 0;
+  std::int64_t openedSize_ = 0;  // size of the archive file when it was last read
+  std::chrono::steady_clock::time_point lastProgressReport_;
   bool destroying_ = false;
 };
 

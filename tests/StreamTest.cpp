@@ -170,7 +170,8 @@ class FileStreamTest : public test::ScratchDirTest {};
 TEST_F(FileStreamTest, ReadsWritesAndSeeksARealFile) {
   const Bytes content = MakeBytes(100000, 6);
   {
-    TFileStream stream(platform::File::Create(WinPath("data.bin")));
+    platform::File file = platform::File::Create(WinPath("data.bin"));
+    TFileStream stream(file);
     stream.WriteBuffer(content.data(), 100000);
     EXPECT_EQ(stream.Position(), 100000);
     EXPECT_EQ(stream.Size(), 100000);
@@ -183,7 +184,8 @@ TEST_F(FileStreamTest, ReadsWritesAndSeeksARealFile) {
   expected[99902] = 'd';
   EXPECT_EQ(ReadNative("data.bin"), expected);
 
-  TFileStream stream(platform::File::OpenRead(WinPath("data.bin")));
+  platform::File file = platform::File::OpenRead(WinPath("data.bin"));
+  TFileStream stream(file);
   stream.SetPosition(99000);
   Bytes out(2000);
   EXPECT_EQ(stream.Read(out.data(), 2000), 1000);  // short at the end
@@ -195,7 +197,8 @@ TEST_F(FileStreamTest, SetSizeTruncates) {
   const Bytes content = MakeBytes(1000, 7);
   WriteNative("data.bin", content);
   {
-    TFileStream stream(platform::File::OpenReadWrite(WinPath("data.bin")));
+    platform::File file = platform::File::OpenReadWrite(WinPath("data.bin"));
+    TFileStream stream(file);
     stream.SetSize(10);
     EXPECT_EQ(stream.Size(), 10);
   }

@@ -24,7 +24,7 @@ off_t Seek(int fd, off_t offset, int whence);
 // Counts as a write: cutting or extending a file can fail like one.
 int Truncate(int fd, off_t size);
 int Fsync(int fd);
-// flock(); `operation` holds LOCK_SH or LOCK_EX, with LOCK_NB.
+// flock(); `operation` holds LOCK_SH or LOCK_EX, with LOCK_NB unless the call is to wait.
 int Lock(int fd, int operation);
 
 int Rename(const std::string& from, const std::string& to);
