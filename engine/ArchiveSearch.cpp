@@ -21,15 +21,9 @@ constexpr std::uint32_t kEveryAttribute = platform::faReadOnly | platform::faHid
                                           platform::faSysFile | platform::faDirectory |
                                           platform::faArchive;
 
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A directory as the searches take it: blanks trimmed, one trailing backslash dropped.
 std::string SearchDirectory(std::string_view directory) {
-  std::string_view trimmed = TrimBlanks(directory);
+  std::string_view trimmed = platform::TrimBlanks(directory);
   if (trimmed.ends_with('\\')) trimmed.remove_suffix(1);
   return std::string(trimmed);
 }
@@ -38,7 +32,7 @@ std::string SearchDirectory(std::string_view directory) {
 
 bool TZLBArchive::MatchesMask(const std::string& key, const std::string& mask) const {
   if (key.starts_with(kPasswordMarker)) return false;
-  if (TrimBlanks(mask).empty()) return false;
+  if (platform::TrimBlanks(mask).empty()) return false;
   return platform::WildcardMatch(key, mask);
 }
 
@@ -52,10 +46,7 @@ ResolvedFileMask TZLBArchive::ResolveFileMask(const std::string& mask) {
   }
   // A root current directory ("\") would otherwise double the separator; a network name loses one
   // of its two leading backslashes the same way.
-  directory.erase(std::unique(directory.begin(), directory.end(),
-                              [](char a, char b) { return a == '\\' && b == '\\'; }),
-                  directory.end());
-  return {std::move(directory), std::move(pattern)};
+  return {platform::CollapseBackslashes(directory), std::move(pattern)};
 }
 
 std::string TZLBArchive::FindFiles(const std::string& directory, const std::string& pattern,

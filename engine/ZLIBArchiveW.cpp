@@ -254,6 +254,30 @@ void TZLBArchive::IndexEntry(int index) {
   if (BeginsWithMarker(name)) markerIndex_.emplace(std::move(name), index);
 }
 
+std::string TZLBArchive::MarkerName() const {
+  return std::string(kPasswordMarker) + std::string(platform::TrimBlanks(Password));
+}
+
+bool TZLBArchive::CheckPassword() {
+  return IndexOfFile(MarkerName()) != -1;
+}
+
+std::string TZLBArchive::PathKey(const std::string& path) {
+  return std::string(platform::StripDrivePrefix(platform::DirectoryPart(path))) +
+         std::string(platform::NamePart(path));
+}
+
+void TZLBArchive::LoadWorkList() {
+  WorkList.clear();
+  for (std::size_t at = 0; at < WorkText.size();) {
+    auto end = WorkText.find("\r\n", at);
+    if (end == std::string::npos) end = WorkText.size();
+    WorkList.push_back(WorkText.substr(at, end - at));
+    at = end + 2;
+  }
+  WorkText.clear();
+}
+
 std::string TZLBArchive::GetTempArchiveName() {
   std::string directory(platform::DirectoryPart(ArchiveFileName));
   if (directory.empty() && !ArchiveFileName.empty()) directory = platform::CurrentDirectory();

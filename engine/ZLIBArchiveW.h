@@ -114,6 +114,49 @@ class TZLBArchive {
   // RecursePaths is on, directories themselves collected when SavePaths is on).
   virtual void AddDirectoryFiles(const std::string& directory, std::vector<std::string>& list);
 
+  // --- Extraction ---------------------------------------------------------------------------
+
+  // Extracts the entries matching `fileMask` (blank: all) into `destination` from every archive
+  // whose name matches `archiveMask` and that carries the marker of the current Password.
+  void ExtractFiles(const std::string& archiveMask, const std::string& destination,
+                    const std::string& fileMask);
+  // Extracts the entries of the open archive that match the mask and not WithoutFiles.
+  void ExtractEntries(const std::string& destination, const std::string& fileMask);
+  // Extracts the first entry with the key into the destination directory, by the path properties.
+  void ExtractFile(const std::string& destination, const std::string& key);
+  // Writes exactly the entry's Size bytes into `destination` (empty, at position 0); true when
+  // written and, with CheckCRC on, the checksum matched. A corrupt entry raises.
+  bool ExtractEntry(int index, TStream& destination);
+
+  // --- Adding and updating ------------------------------------------------------------------
+
+  // Adds the files that a mask selects on disk (files already stored are updated).
+  void AddFiles(const std::string& mask);
+  // Adds the files named in the text, one path per CR LF separated line.
+  void AddFileList(const std::string& text);
+  // The adding core: stores the listed files that are not yet in the archive, then passes the
+  // others on to updating. Changes the list.
+  void AddEntries(std::vector<std::string>& list);
+  // Refreshes from disk every stored entry whose key matches the mask.
+  void UpdateFiles(const std::string& mask);
+  // The updating core: replaces stored entries by the current contents of the listed files.
+  // Changes the list.
+  void UpdateEntries(std::vector<std::string>& list);
+
+  // --- Deleting and renaming ----------------------------------------------------------------
+
+  // Deletes every entry whose key matches the mask (never the password marker entry).
+  void DeleteFiles(const std::string& mask);
+  // Deletes, for each listed path or key, the first entry with that key. Changes the list.
+  void DeleteEntries(std::vector<std::string>& list);
+  // Gives the entry that the old name names the name and path of the new name.
+  void RenameEntry(const std::string& oldName, const std::string& newName);
+
+  // --- Password -----------------------------------------------------------------------------
+
+  // True when the archive holds the marker entry of the current Password (blanks trimmed).
+  bool CheckPassword();
+
   // --- Error log and report lines -----------------------------------------------------------
 
   // Appends "<date time> <archive name>:<message>" and CR LF to the error log; never raises.
@@ -159,6 +202,17 @@ class TZLBArchive {
   // Reports a directory entry that a search passed over (a special file, a name with no Windows
   // form), so nothing is left out silently.
   platform::SkippedEntryHandler SkippedEntryReporter();
+
+  // The name of the password marker entry for the current Password: the marker followed by the
+  // password with blanks trimmed.
+  std::string MarkerName() const;
+
+  // The key of a path given to adding (with SavePaths on) or deleting: its directory part without
+  // a drive prefix, followed by its name part.
+  static std::string PathKey(const std::string& path);
+
+  // Loads WorkList from WorkText, one item per CR LF separated line, and empties WorkText.
+  void LoadWorkList();
 
   // Sets the operation state before ReportProgress.
   void SetOperation(TOperationKind kind, std::string text, std::int64_t total);

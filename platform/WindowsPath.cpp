@@ -1,5 +1,7 @@
 #include "platform/WindowsPath.h"
 
+#include <algorithm>
+
 namespace qvx::platform {
 namespace {
 
@@ -84,6 +86,20 @@ bool WildcardMatch(std::string_view text, std::string_view pattern) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string CollapseBackslashes(std::string_view path) {
+  std::string result(path);
+  result.erase(std::unique(result.begin(), result.end(),
+                           [](char a, char b) { return a == '\\' && b == '\\'; }),
+               result.end());
+    return result;
 }
 
 }  // namespace qvx::platform

@@ -28,6 +28,13 @@ std::string_view ExtensionPart(std::string_view path);
 // The path with a backslash appended unless it is empty or already ends in one.
 std::string WithTrailingBackslash(std::string_view path);
 
+// The text without blanks (spaces) at either end.
+std::string_view TrimBlanks(std::string_view text);
+
+// The path with every run of backslashes cut to a single one ("C:\out\\data" -> "C:\out\data";
+// a network name "\\server" becomes "\server").
+std::string CollapseBackslashes(std::string_view path);
+
 // The ASCII letters A-Z folded to a-z; every other byte unchanged. Keys, masks and the password
 // marker are compared this way.
 char FoldAsciiCase(char c);
