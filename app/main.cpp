@@ -1,19 +1,12 @@
-// qvx32w: with arguments it runs one command; without, it opens the main window. Until the command
-// processor and the window exist, it prints the usage line and refuses everything else.
+// qvx32w: with arguments it runs one command on the terminal; without, it opens the main window.
 
-#include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "cli/CommandMode.h"
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitRefused = 3;
-
-void PrintUsage() {
-  std::puts("QVX32W.exe, 8.10.2001");
-  std::puts("Syntax:");
-  std::puts("  QVX32W <Command> <Switchers> <Archive> [<Destianation>] [<FileName>]");
-}
 
 bool IsHelpWord(std::string_view word) {
   return word == "--help" || word == "-?" || word == "/?";
@@ -22,6 +15,14 @@ bool IsHelpWord(std::string_view word) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrintUsage();
-  return argc == 2 && IsHelpWord(argv[1]) ? kExitOk : kExitRefused;
+  if (argc == 2 && IsHelpWord(argv[1])) {
+    qvx::PrintUsage();
+    return qvx::kExitSuccess;
+  }
+  if (argc < 2) {
+    // The window front end is not part of this build: show how to use the command line instead.
+    qvx::PrintUsage();
+    return qvx::kExitRefused;
+  }
+  return qvx::RunCommandMode(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -17,6 +17,7 @@
 #include "engine/ArchiveFormat.h"
 #include "engine/ArchiveRewrite.h"
 #include "engine/EngineTexts.h"
+#include "engine/ListingGrid.h"
 #include "engine/MessagesWindow.h"
 #include "platform/DirectoryLock.h"
 #include "platform/DirectorySearch.h"
@@ -151,6 +152,13 @@ class TZLBArchive {
   void DeleteEntries(std::vector<std::string>& list);
   // Gives the entry that the old name names the name and path of the new name.
   void RenameEntry(const std::string& oldName, const std::string& newName);
+
+  // --- Listing ------------------------------------------------------------------------------
+
+  // Fills the grid with one row per entry matching the mask (blank: all) and not WithoutFiles:
+  // key, date-time text, size and stored size as a percentage. Without sizes, appends the keys to
+  // the messages window instead. The password marker entry is never listed.
+  void ListFiles(const std::string& mask, bool withSizes, ListingGrid& grid);
 
   // --- Password -----------------------------------------------------------------------------
 

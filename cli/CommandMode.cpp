@@ -1,0 +1,179 @@
+#include "cli/CommandMode.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string_view>
+
+#include "cli/CommandProcessor.h"
+#include "cli/CommandTexts.h"
+#include "engine/ListingGrid.h"
+#include "engine/MessagesWindow.h"
+#include "platform/Terminal.h"
+
+namespace qvx {
+
+namespace {
+
+constexpr const char* kProgramName = "qvx32w";
+
+// Paths are shown in the native form: backslashes become slashes.
+std::string ForDisplay(std::string text) {
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return text;
+}
+
+void PrintLine(std::FILE* stream, const std::string& line) {
+  const std::string shown = ForDisplay(line) + "\n";
+  std::fwrite(shown.data(), 1, shown.size(), stream);
+}
+
+// The messages window on standard output. A line is printed once it is complete, that is when the
+// next line begins or the command ends, so a line the engine extends afterwards (the ratio of an
+// added file) is printed whole.
+class TerminalMessagesWindow final : public MessagesWindow {
+ public:
+  ~TerminalMessagesWindow() override { Flush(); }
+
+  void Clear() override {
+    Flush();
+    lines_.clear();
+  }
+  void Append(const std::string& line) override {
+    Flush();
+    lines_.push_back(line);
+    pending_ = true;
+  }
+  int LineCount() const override { return static_cast<int>(lines_.size()); }
+  std::string LastLine() const override { return lines_.empty() ? std::string() : lines_.back(); }
+  void ReplaceLastLine(const std::string& line) override {
+    if (!pending_) {
+      Append(line);
+      return;
+    }
+    lines_.back() = line;
+  }
+  void Show() override {}
+  void Hide() override {}
+
+  void Flush() {
+    if (pending_) PrintLine(stdout, lines_.back());
+    pending_ = false;
+    std::fflush(stdout);
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  bool pending_ = false;  // the last line is not printed yet
+};
+
+// The listing grid as an aligned table: the heading row, then every row that holds something.
+void PrintGrid(const InMemoryListingGrid& grid) {
+  std::vector<int> rows;
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    bool filled = row == 0;
+    for (int column = 0; column < kListingColumns && !filled; ++column) {
+      filled = !grid.Cell(column, row).empty();
+    }
+    if (filled) rows.push_back(row);
+  }
+  std::array<std::size_t, kListingColumns> widths{};
+  for (int row : rows) {
+    for (int column = 0; column < kListingColumns; ++column) {
+      const auto c = static_cast<std::size_t>(column);
+      widths[c] = std::max(widths[c], grid.Cell(column, row).size());
+    }
+  }
+  for (int row : rows) {
+    std::string line;
+    for (int column = 0; column < kListingColumns; ++column) {
+      const std::string cell = ForDisplay(grid.Cell(column, row));
+      const std::size_t pad = widths[static_cast<std::size_t>(column)] - cell.size();
+      // Text columns are aligned left, the numbers right.
+      line += column < 2 ? cell + std::string(pad, ' ') : std::string(pad, ' ') + cell;
+      if (column + 1 < kListingColumns) line += "  ";
+    }
+    while (line.ends_with(' ')) line.pop_back();
+    line += "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+}
+
+// Progress of long work on standard error, rewritten in place and erased when done; nothing when
+// standard error is not a terminal.
+class TerminalProgress {
+ public:
+  TerminalProgress() : enabled_(platform::IsTerminal(platform::StandardStream::Error)) {}
+  ~TerminalProgress() { Erase(); }
+
+  void Show(const std::string& text, int percent) {
+    if (!enabled_) return;
+    std::string line = ForDisplay(text) + "  " + std::to_string(percent) + "%";
+    if (line.size() > kWidth) line = "..." + line.substr(line.size() - kWidth + 3);
+    std::fprintf(stderr, "\r\033[K%s", line.c_str());
+    shown_ = true;
+  }
+  void Erase() {
+    if (shown_) std::fputs("\r\033[K", stderr);
+    shown_ = false;
+  }
+
+ private:
+  static constexpr std::size_t kWidth = 79;
+  bool enabled_;
+  bool shown_ = false;
+};
+
+}  // namespace
+
+void PrintUsage() {
+  for (const char* line : texts::kUsage) std::puts(line);
+}
+
+int RunCommandMode(const std::vector<std::string>& words) {
+  TerminalMessagesWindow messages;
+  InMemoryListingGrid grid;
+  TerminalProgress progress;
+  CommandProcessor processor(messages, grid);
+
+  processor.ParamList.push_back("");
+  for (std::string word : words) {
+    std::replace(word.begin(), word.end(), '/', '\\');
+    processor.ParamList.push_back(std::move(word));
+  }
+  processor.OnEngineCreated = [&progress, &messages](TZLBArchive& engine) {
+    engine.OnErrorLogged = [&progress, &messages](const std::string& text) {
+      progress.Erase();
+      messages.Flush();
+      PrintLine(stderr, std::string(kProgramName) + ": " + text);
+    };
+    engine.OnProgress = [&progress](const std::string& text, int percent) {
+      progress.Show(text, percent);
+    };
+  };
+
+  int status = kExitSuccess;
+  try {
+    if (!processor.ExecuteCommand(false)) {
+      status = kExitRefused;
+      if (platform::IsTerminal(platform::StandardStream::Error)) std::fputc('\a', stderr);
+    } else if (processor.ErrorCount() > 0) {
+      status = kExitErrors;
+    }
+  } catch (const std::exception& error) {
+    progress.Erase();
+    messages.Flush();
+    if (*error.what() != '\0') PrintLine(stderr, std::string(kProgramName) + ": " + error.what());
+    status = kExitFailed;
+  }
+  progress.Erase();
+  messages.Flush();
+  if (status != kExitRefused && !processor.Command.empty() && processor.Command.front() == 'l' &&
+      processor.ListSizes) {
+    PrintGrid(grid);
+  }
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace qvx

@@ -1,0 +1,45 @@
+// The listing of an archive's entries into the listing grid or the messages window.
+
+#include <string>
+
+#include "engine/ListingGrid.h"
+#include "engine/ZLIBArchiveW.h"
+#include "platform/DateTime.h"
+#include "platform/WindowsPath.h"
+
+namespace qvx {
+
+void TZLBArchive::ListFiles(const std::string& mask, bool withSizes, ListingGrid& grid) {
+  grid.SetRowCount(2);
+  for (int column = 0; column < kListingColumns; ++column) grid.SetCell(column, 1, "");
+  const int count = FileCount();
+  if (withSizes && Trailer.EntryCount >= 2) {
+    grid.SetRowCount(count + 1);
+    for (int column = 0; column < kListingColumns; ++column) grid.SetCell(column, count, "");
+  }
+
+  const std::string without(platform::TrimBlanks(WithoutFiles));
+  int row = 0;
+  for (int index = 0; index < count; ++index) {
+    const TRegistryEntry entry = GetEntry(index);
+    if (entry.Name().starts_with(kPasswordMarker)) continue;
+    const std::string key = entry.Key();
+    if (!mask.empty() && !MatchesMask(key, mask)) continue;
+    if (MatchesMask(key, without)) continue;
+    if (!withSizes) {
+      messages_.Append(key);
+      continue;
+    }
+    ++row;
+    grid.SetCell(0, row, key);
+    grid.SetCell(1, row, platform::FormatDateTime(entry.FileDate()));
+    grid.SetCell(2, row, std::to_string(entry.Size()));
+    // Computed in 64 bits: PackedSize * 100 overflows 32 bits for large entries.
+    grid.SetCell(3, row,
+                 entry.Size() > 0
+                     ? std::to_string(std::int64_t{entry.PackedSize()} * 100 / entry.Size())
+                     : "0");
+  }
+}
+
+}  // namespace qvx
