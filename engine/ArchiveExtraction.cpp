@@ -1,0 +1,282 @@
+// Extraction: from archives found by a mask, through the entries of one archive and the placing of
+// one entry on disk, down to the copying or inflating of one data block.
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "compress/Stream.h"
+#include "engine/ArchiveFormat.h"
+#include "engine/DataBlock.h"
+#include "engine/ZLIBArchiveW.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/IoError.h"
+#include "platform/NativePath.h"
+#include "platform/TempFile.h"
+#include "platform/WindowsPath.h"
+
+namespace qvx {
+namespace {
+
+// Reported for an entry whose name or stored directory could place a file outside the
+// destination; followed by the entry's key.
+constexpr const char* kUnsafeEntryRefused = "Unsafe name refused: ";
+
+// Stored texts longer than this are cut, as the registry's name fields are.
+constexpr std::size_t kMaxStoredPathLength = 255;
+
+bool HoldsControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// A name must be one plain file name: nothing that climbs, names a directory or hides a separator
+// or a NUL that would cut the native path short.
+bool IsSafeName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("\\/") == std::string_view::npos && !HoldsControlCharacter(name);
+}
+
+// A stored directory must stay below whatever directory it is appended to.
+bool IsSafeStoredPath(std::string_view path) {
+  if (platform::HasDrivePrefix(path) || path.find('/') != std::string_view::npos ||
+      HoldsControlCharacter(path)) {
+    return false;
+  }
+  for (std::size_t at = 0; at <= path.size();) {
+    std::size_t end = path.find('\\', at);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(at, end - at) == "..") return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+// The text with control characters shown as '?', so a hostile key cannot steer a terminal.
+std::string Printable(std::string text) {
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
+  return text;
+}
+
+// ExtractBehindFoolder in its working form: lower case, blanks trimmed, a backslash at each end
+// (empty stays empty).
+std::string NormalisedFolder(std::string_view folder) {
+  std::string result = platform::FoldAsciiCase(platform::TrimBlanks(folder));
+  if (result.empty()) return result;
+  if (!result.ends_with('\\')) result += '\\';
+  if (!result.starts_with('\\')) result.insert(result.begin(), '\\');
+  return result;
+}
+
+// Passes everything on to another stream and tells a callback the running count of bytes written.
+// An exception raised by the callback is noted, so that it can be told apart from a failure of the
+// streams.
+class CountingStream final : public TStream {
+ public:
+  CountingStream(TStream& target, std::function<void(std::int64_t)> onWritten)
+      : target_(target), onWritten_(std::move(onWritten)) {}
+
+  std::int64_t Read(void* buffer, std::int64_t count) override {
+    return target_.Read(buffer, count);
+  }
+  std::int64_t Write(const void* buffer, std::int64_t count) override {
+    const std::int64_t written = target_.Write(buffer, count);
+    written_ += written;
+    try {
+      onWritten_(written_);
+    } catch (...) {
+      callbackFailed_ = true;
+      throw;
+    }
+    return written;
+  }
+  std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override {
+    return target_.Seek(offset, origin);
+  }
+  void SetSize(std::int64_t size) override { target_.SetSize(size); }
+
+  bool callbackFailed() const { return callbackFailed_; }
+
+ private:
+  TStream& target_;
+  std::function<void(std::int64_t)> onWritten_;
+  std::int64_t written_ = 0;
+  bool callbackFailed_ = false;
+};
+
+}  // namespace
+
+void TZLBArchive::ExtractFiles(const std::string& archiveMask, const std::string& destination,
+                               const std::string& fileMask) {
+  const ResolvedFileMask resolved = ResolveFileMask(archiveMask);
+  WorkText = FindFiles(resolved.directory, resolved.pattern, 0);
+  LoadWorkList();
+  // Taken out of the shared work list: an event handler may run an operation that refills it.
+  std::vector<std::string> found;
+  found.swap(WorkList);
+
+  bool anyArchive = false;
+  for (const std::string& name : found) {
+    // The search also returns "." and ".." and subdirectories; they are not archives.
+    if (name.empty() || platform::DirectoryExists(name)) continue;
+    anyArchive = true;
+    if (!OpenArchive(name)) continue;
+    if (!CheckPassword()) {
+      const std::string line = texts::kLineInvalidPassword + name;
+      LogError(line, line, texts::kLogInvalidPassword + name);
+      messages_.Show();
+      continue;
+    }
+    ExtractEntries(destination, fileMask);
+  }
+  if (!anyArchive) {
+    const std::string line = texts::kLogArchiveNotFound + archiveMask;
+    LogError(texts::kArchiveFileNotFound, line, line);
+  }
+}
+
+void TZLBArchive::ExtractEntries(const std::string& destination, const std::string& fileMask) {
+  const std::string mask(platform::TrimBlanks(fileMask));
+  for (int index = 0; index < FileCount(); ++index) {
+    const TRegistryEntry entry = GetEntry(index);
+    if (entry.Name().starts_with(kPasswordMarker)) continue;
+    const std::string key = entry.Key();
+    if (!mask.empty() && !MatchesMask(key, mask)) continue;
+    if (MatchesMask(key, WithoutFiles)) continue;
+    ExtractFile(destination, key);
+  }
+}
+
+void TZLBArchive::ExtractFile(const std::string& destination, const std::string& key) {
+  if (ArchiveFileName.empty()) {
+    LogError(texts::kNoArchiveOpen, texts::kLineNoArchiveOpen, texts::kLogNoArchiveOpen);
+    return;
+  }
+  if (indexStale_) RebuildIndex();
+  const auto found = indexByKey_.find(platform::FoldAsciiCase(key));
+  if (found == indexByKey_.end()) {
+    const std::string line = texts::kLogFileNotFound + key;
+    LogError(texts::kFileNotFoundInArchive, line, line);
+    return;
+  }
+  const int index = found->second;
+  const TRegistryEntry entry = GetEntry(index);
+  const std::string name = entry.Name();
+  const std::string storedPath = entry.Path();
+
+  // Names and paths come from the archive: nothing in them may lead outside the destination.
+  if (!IsSafeName(name) || (ExtractWithPath && !IsSafeStoredPath(storedPath))) {
+    const std::string line = kUnsafeEntryRefused + Printable(key);
+    LogError(line, line, line);
+    return;
+  }
+
+  // A blank destination is the current directory, also for a stored directory that begins with
+  // a backslash: the entry then lands below the current directory, never at the root.
+  const bool blankDestination = platform::TrimBlanks(destination).empty();
+  std::string target = blankDestination ? std::string() : destination;
+  if (ExtractWithPath) {
+    ExtractBehindFoolder = NormalisedFolder(ExtractBehindFoolder);
+    std::string below = storedPath;
+    if (!ExtractBehindFoolder.empty()) {
+      const std::string lowered = platform::WithTrailingBackslash(platform::FoldAsciiCase(below));
+      const std::size_t at = lowered.find(ExtractBehindFoolder);
+      if (at == std::string::npos) return;
+      // The rest begins with the backslash that closes the folder.
+      below = lowered.substr(at + ExtractBehindFoolder.size() - 1, kMaxStoredPathLength);
+    }
+    // A stored directory without a leading backslash goes below the destination, not beside it.
+    if (!below.empty() && !below.starts_with('\\'))
+      target = platform::WithTrailingBackslash(target);
+    target += below;
+  }
+  target = platform::CollapseBackslashes(target);
+
+  // The limit counts every backslash of the directory, those of the destination included.
+  if (SubDirLowLevel >= 0 && std::count(target.begin(), target.end(), '\\') > SubDirLowLevel) {
+    return;
+  }
+
+  if (target.ends_with('\\')) target.pop_back();
+  if (target.empty()) {
+    target = platform::CurrentDirectory();
+  } else if (blankDestination || (!platform::HasDrivePrefix(target) && !target.starts_with('\\'))) {
+    target = platform::CollapseBackslashes(platform::CurrentDirectory() + "\\" + target);
+  }
+
+  platform::ForceDirectories(target);
+  if (!platform::DirectoryExists(target)) {
+    const std::string line = texts::kLogErrorPathCreation + key;
+    LogError(texts::kUnableToCreateDestinationPath, line, line);
+    return;
+  }
+
+  const std::string fileName = platform::WithTrailingBackslash(target) + name;
+  const bool exists = platform::FileExists(fileName);
+  if (RefreshSameOrOlder && exists) {
+    // Both times are cut to the even second, so a file stored from this very copy counts as equal.
+    const std::optional<double> onDisk = platform::GetFileDate(fileName);
+    if (onDisk && *onDisk > entry.FileDate()) return;
+  }
+
+  bool replace = true;
+  if (exists && OnReplaceFile) {
+    replace = false;
+    OnReplaceFile(fileName, replace);
+  }
+
+  SetOperation(TOperationKind::Extract, texts::Format(texts::kExtracting, fileName), entry.Size());
+  if (replace) {
+    // The file is written beside its final name and put in place only once it is complete, so a
+    // failure leaves whatever was there before (a symbolic link is replaced, not written through).
+    platform::AtomicFileWriter writer(fileName);
+    TFileStream output(writer.file());
+    if (ExtractEntry(index, output)) {
+      writer.Commit();
+      if (OnFileExtracted) OnFileExtracted(fileName);
+    }
+  }
+  // The line for the entry follows the file, also when the file was kept.
+  ReportProgress();
+}
+
+bool TZLBArchive::ExtractEntry(int index, TStream& destination) {
+  const TRegistryEntry entry = GetEntry(index);
+  const std::string number = std::to_string(index);
+
+  std::optional<platform::File> archiveFile;
+  try {
+    archiveFile.emplace(platform::File::OpenRead(ArchiveFileName, platform::FileLock::Shared));
+  } catch (const platform::IoError&) {
+    Abandon(texts::Format(texts::kUnableToOpenFile, ArchiveFileName), "");
+  }
+  if (entry.Size() < 0) Abandon(texts::Format(texts::kFileIsCorrupt, number), "");
+
+  // Progress runs over this entry's bytes.
+  OperationTotal = entry.Size();
+  OperationDone = 0;
+  CountingStream output(destination, [this](std::int64_t done) { ReportBytes(done); });
+  std::uint32_t crc = 0;
+  try {
+    TFileStream archive(*archiveFile);
+    crc = ReadDataBlock(archive, entry, output);
+  } catch (...) {
+    // A progress handler that abandons the operation is not a damaged entry.
+    if (output.callbackFailed()) throw;
+    Abandon(texts::Format(texts::kFileIsCorrupt, number), "");
+  }
+  if (CheckCRC && crc != entry.Crc()) {
+    Abandon(texts::Format(texts::kFileFailedCrcCheck, number), "");
+  }
+  return true;
+}
+
+}  // namespace qvx
