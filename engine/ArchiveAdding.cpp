@@ -1,0 +1,434 @@
+// Adding files to an archive and refreshing stored entries from disk, with the password marker
+// entry that every adding operation makes sure of.
+//
+// The work on one source file (open, read, checksum, deflate) yields a prepared block that owns its
+// bytes and needs nothing of the archive being written; appending prepared blocks to the new
+// archive is a separate, strictly sequential step. So the preparation of several files may run side
+// by side while the archive is still written in registry order.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "compress/Stream.h"
+#include "compress/ZlibStreams.h"
+#include "engine/ArchiveError.h"
+#include "engine/ArchiveFormat.h"
+#include "engine/ArchiveRewrite.h"
+#include "engine/DataBlock.h"
+#include "engine/EngineTexts.h"
+#include "engine/ZLIBArchiveW.h"
+#include "platform/DateTime.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/IoError.h"
+#include "platform/WindowsPath.h"
+
+namespace qvx {
+namespace {
+
+// The lookup of a marker name compares 200 characters from the marker on; a longer password could
+// not be found again in the archive it was written to.
+constexpr std::size_t kMaxPasswordLength = 192;
+
+constexpr const char* kPasswordRefused =
+    "Password refused: it must have at most 192 characters and none of \\ / : * ? \" < > | or "
+    "control characters";
+
+// The password becomes part of an entry name that must be a valid Windows file name.
+bool IsUsablePassword(std::string_view password) {
+  if (password.size() > kMaxPasswordLength) return false;
+  for (const char c : password) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F ||
+        std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A new entry carrying the Name and Path under which a source path is stored: the name part, and
+// the directory part without its drive with SavePaths on, no Path with it off. Its Key is the
+// stored name under which the path is looked up.
+TRegistryEntry EntryNamedFor(const std::string& source, bool savePaths) {
+  TRegistryEntry entry;
+  entry.SetName(platform::NamePart(source));
+  if (savePaths) entry.SetPath(platform::StripDrivePrefix(platform::DirectoryPart(source)));
+  return entry;
+}
+
+// The text that reports a file left out because the archive would pass its size limit.
+std::string TooLargeText(const std::string& path) {
+  return std::string(texts::kArchiveTooLarge) + " (" + path + ")";
+}
+
+// Bytes of one file on their way into the archive: in memory up to the in-memory limit, above it
+// in a temporary file beside the archive, which is removed with the buffer.
+class WorkBuffer {
+ public:
+  WorkBuffer(TZLBArchive& engine, std::int64_t expectedSize) {
+    if (expectedSize <= kInMemoryDeflateLimit) return;
+    tempName_ = engine.GetTempArchiveName();
+    try {
+      file_.emplace(platform::File::OpenReadWrite(tempName_));
+    } catch (...) {
+      platform::DeleteFile(tempName_);
+      throw;
+    }
+    fileStream_.emplace(*file_);
+  }
+  ~WorkBuffer() {
+    if (!file_) return;
+    fileStream_.reset();
+    file_.reset();
+    platform::DeleteFile(tempName_);
+  }
+  WorkBuffer(const WorkBuffer&) = delete;
+  WorkBuffer& operator=(const WorkBuffer&) = delete;
+
+  TStream& stream() {
+    if (fileStream_) return *fileStream_;
+    return memory_;
+  }
+
+ private:
+  std::string tempName_;
+  std::optional<platform::File> file_;
+  std::optional<TFileStream> fileStream_;
+  TMemoryStream memory_;
+};
+
+// Reads a source and tells how far the reading has got, never going back when the source is read
+// a second time.
+class ProgressReader final : public TStream {
+ public:
+  ProgressReader(TStream& source, const std::function<void(std::int64_t)>& advanced)
+      : source_(source), advanced_(advanced) {}
+
+  std::int64_t Read(void* buffer, std::int64_t count) override {
+    const std::int64_t got = source_.Read(buffer, count);
+    position_ += got;
+    if (position_ > reported_) {
+      reported_ = position_;
+      advanced_(position_);
+    }
+    return got;
+  }
+  std::int64_t Write(const void* buffer, std::int64_t count) override {
+    return source_.Write(buffer, count);
+  }
+  std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override {
+    position_ = source_.Seek(offset, origin);
+    return position_;
+  }
+  std::int64_t Size() override { return source_.Size(); }
+
+ private:
+  TStream& source_;
+  const std::function<void(std::int64_t)>& advanced_;
+  std::int64_t position_ = 0;
+  std::int64_t reported_ = 0;
+};
+
+// A data block ready to be appended: its entry complete but for Offset, and exactly the bytes that
+// go into the archive (deflated or verbatim).
+struct PreparedBlock {
+  TRegistryEntry entry;
+  std::unique_ptr<WorkBuffer> bytes;
+};
+
+// Deflates the whole source into a holder and keeps the smaller form. `entry` brings the fields
+// that the block does not set (Name, Path, FileDate).
+PreparedBlock PrepareBlock(TZLBArchive& engine, TStream& source, TRegistryEntry entry) {
+  const std::int64_t size = source.Size();
+  WorkBuffer holder(engine, size);
+  auto bytes = std::make_unique<WorkBuffer>(engine, size);
+  WriteDataBlock(bytes->stream(), source, engine.CompressionLevel, holder.stream(), entry);
+  return {entry, std::move(bytes)};
+}
+
+// How the preparation of a file tells the engine what it is doing.
+struct ProgressHooks {
+  std::function<void(std::int64_t total)> started;  // the file is open; its size is known
+  std::function<void(std::int64_t done)> advanced;  // bytes of the file read so far
+};
+
+// Prepares the block of a source file, or returns the text that reports why the file is skipped:
+// it is no regular file, cannot be opened or read, or is too large for an archive. FileDate becomes
+// the file's last-write time (kept from `entry` when that cannot be read); it is taken before the
+// contents, so a change made while they are read leaves the entry older than the file. Anything
+// else, a cancelling progress handler included, passes on.
+std::variant<PreparedBlock, std::string> PrepareFileBlock(TZLBArchive& engine,
+                                                          const std::string& path,
+                                                          TRegistryEntry entry,
+                                                          const ProgressHooks& hooks) {
+  try {
+    // A FIFO or a device would block the open or never end; they are never opened.
+    if (!platform::FileExists(path)) return texts::Format(texts::kUnableToOpenFile, path);
+    entry.SetFileDate(platform::GetFileDate(path).value_or(entry.FileDate()));
+    platform::File file = platform::File::OpenRead(path, platform::FileLock::Shared);
+    TFileStream stream(file);
+    hooks.started(stream.Size());
+    ProgressReader reader(stream, hooks.advanced);
+    return PrepareBlock(engine, reader, entry);
+  } catch (const EArchiveCancelled&) {
+    throw;
+  } catch (const EArchiveError&) {
+    return TooLargeText(path);
+  } catch (const platform::IoError&) {
+    return texts::Format(texts::kUnableToOpenFile, path);
+  } catch (const EStreamError&) {
+    return texts::Format(texts::kUnableToOpenFile, path);
+  } catch (const EZlibError&) {
+    return texts::Format(texts::kUnableToOpenFile, path);
+  }
+}
+
+// Where a block of `size` bytes appended to the new archive starts; nothing when the archive would
+// pass its 32-bit size limit.
+std::optional<std::int32_t> NextBlockOffset(ArchiveRewrite& rewrite, std::int64_t size) {
+  const std::int64_t offset = rewrite.output().Seek(0, SeekOrigin::End);
+  if (offset + size > kMaxArchiveSize) return std::nullopt;
+  return static_cast<std::int32_t>(offset);
+}
+
+// Appends a prepared block to the new archive and returns its entry with Offset set; nothing, and
+// nothing written, when the archive would pass its size limit.
+std::optional<TRegistryEntry> AppendBlock(ArchiveRewrite& rewrite, PreparedBlock& block) {
+  const std::optional<std::int32_t> offset = NextBlockOffset(rewrite, block.entry.PackedSize());
+  if (!offset) return std::nullopt;
+  block.bytes->stream().SetPosition(0);
+  rewrite.CopyFrom(block.bytes->stream(), block.entry.PackedSize());
+  block.entry.SetOffset(*offset);
+  return block.entry;
+}
+
+// Stores one source file: prepares its block and appends it. Returns the stored entry, or the text
+// that reports why the file was skipped; nothing of a skipped file is in the new archive.
+std::variant<TRegistryEntry, std::string> StoreFile(TZLBArchive& engine, ArchiveRewrite& rewrite,
+                                                    const std::string& path,
+                                                    const TRegistryEntry& entry,
+                                                    const ProgressHooks& hooks) {
+  auto prepared = PrepareFileBlock(engine, path, entry, hooks);
+  if (auto* failure = std::get_if<std::string>(&prepared)) return std::move(*failure);
+  if (auto stored = AppendBlock(rewrite, std::get<PreparedBlock>(prepared))) return *stored;
+  return TooLargeText(path);
+}
+
+// The items of an updating list by stored name (case of A-Z folded), each in list order.
+using WaitingItems = std::unordered_map<std::string, std::deque<std::string>>;
+
+// Takes the first waiting item whose stored name is the entry's key; nothing when there is none,
+// and for the marker entry, which is never replaced by a file's contents.
+std::optional<std::string> TakeItemFor(const TRegistryEntry& entry, WaitingItems& waiting) {
+  if (entry.Name().starts_with(kPasswordMarker)) return std::nullopt;
+  const auto found = waiting.find(platform::FoldAsciiCase(entry.Key()));
+  if (found == waiting.end()) return std::nullopt;
+  std::string item = std::move(found->second.front());
+  found->second.pop_front();
+  if (found->second.empty()) waiting.erase(found);
+  return item;
+}
+
+// The current archive file, opened for copying its blocks with other writers denied; nothing when
+// it cannot be opened.
+std::optional<platform::File> OpenForCopying(const std::string& archiveName) {
+  try {
+    return platform::File::OpenRead(archiveName, platform::FileLock::Shared);
+  } catch (const platform::IoError&) {
+    return std::nullopt;
+  }
+}
+
+// Removes the items that name directories, expanding each into the paths below it when
+// RecursePaths is on (they land at the end of the list, where this same pass meets them), and the
+// items whose last component is "." or "..".
+void RemoveDirectoryItems(TZLBArchive& engine, std::vector<std::string>& list) {
+  for (std::size_t i = 0; i < list.size();) {
+    const auto at = list.begin() + static_cast<std::ptrdiff_t>(i);
+    const std::string_view name = platform::NamePart(*at);
+    if (name == "." || name == "..") {
+      list.erase(at);
+    } else if (platform::DirectoryExists(*at)) {
+      const std::string directory = std::move(*at);
+      list.erase(at);
+      if (engine.RecursePaths) engine.AddDirectoryFiles(directory, list);
+    } else {
+      ++i;
+    }
+  }
+}
+
+}  // namespace
+
+void TZLBArchive::AddFiles(const std::string& mask) {
+  const std::uint32_t excluded = (AddWithoutReadOnlyFiles ? kExcludeReadOnly : 0) |
+                                 (AddWithoutHiddenFiles ? kExcludeHidden : 0) |
+                                 (AddWithoutSysFiles ? kExcludeSystem : 0);
+  const ResolvedFileMask resolved = ResolveFileMask(mask);
+  WorkText = FindFiles(resolved.directory, resolved.pattern, excluded);
+  ScanSubdirectories(resolved.directory, resolved.pattern, excluded);
+  LoadWorkList();
+  AddEntries(WorkList);
+}
+
+void TZLBArchive::AddFileList(const std::string& text) {
+  WorkText = text;
+  LoadWorkList();
+  AddEntries(WorkList);
+}
+
+void TZLBArchive::AddEntries(std::vector<std::string>& list) {
+  if (ArchiveFileName.empty()) Abandon(texts::kNoArchiveOpen, "");
+  // Refused before anything is written, so an archive always accepts the password it was written
+  // with.
+  if (!IsUsablePassword(platform::TrimBlanks(Password))) {
+    Abandon(kPasswordRefused, kPasswordRefused);
+  }
+  ChangeGuard guard(*this);
+  RemoveDirectoryItems(*this, list);
+
+  ArchiveRewrite rewrite(ArchiveFileName);
+  if (!NewArchive) {
+    std::optional<platform::File> current = OpenForCopying(ArchiveFileName);
+    if (!current) Abandon(texts::Format(texts::kUnableToOpenFile, ArchiveFileName), "");
+    TFileStream stream(*current);
+    rewrite.CopyFrom(stream, Trailer.RegistryOffset);
+  }
+
+  // Files stays as it is on disk until the new archive is complete; the stored names of the entries
+  // added so far catch a second path with the same stored name in this list.
+  std::vector<TRegistryEntry> added;
+  std::unordered_set<std::string> addedKeys;
+  bool metExisting = false;
+  const auto advanced = [this](std::int64_t done) { ReportBytes(done); };
+  for (std::string& item : list) {
+    const TRegistryEntry named = EntryNamedFor(item, SavePaths);
+    std::string key = platform::FoldAsciiCase(named.Key());
+    if (IndexOfFile(named.Key()) != -1 || addedKeys.contains(key)) {
+      metExisting = true;
+      continue;
+    }
+    const auto started = [this, &item](std::int64_t total) {
+      SetOperation(TOperationKind::Add, texts::Format(texts::kAdding, item), total);
+      ReportProgress();
+    };
+    const auto stored = StoreFile(*this, rewrite, item, named, {started, advanced});
+    if (const auto* failure = std::get_if<std::string>(&stored)) {
+      LogError(*failure, *failure, "");
+    } else {
+      const TRegistryEntry& entry = std::get<TRegistryEntry>(stored);
+      added.push_back(entry);
+      addedKeys.insert(std::move(key));
+      if (entry.Size() > 0) {
+        const std::int64_t ratio = std::int64_t{entry.PackedSize()} * 100 / entry.Size();
+        ReportLine(texts::kPercentLine, -static_cast<int>(ratio));
+      }
+    }
+    item.clear();
+  }
+
+  // The marker entry of the password, built in memory as if the archive's directory held a file of
+  // the marker name holding one blank, and stored as the last new entry.
+  if (IndexOfFile(MarkerName()) == -1) {
+    TMemoryStream blank;
+    blank.WriteBuffer(" ", 1);
+    TRegistryEntry named = EntryNamedFor(
+        platform::WithTrailingBackslash(platform::DirectoryPart(ArchiveFileName)) + MarkerName(),
+        SavePaths);
+    named.SetFileDate(platform::Now());
+    PreparedBlock marker = PrepareBlock(*this, blank, named);
+    const std::optional<TRegistryEntry> stored = AppendBlock(rewrite, marker);
+    if (!stored) Abandon(texts::kArchiveTooLarge, "");
+    added.push_back(*stored);
+  }
+
+  Files.insert(Files.end(), added.begin(), added.end());
+  FinishRewrite(rewrite);
+  if (metExisting) UpdateEntries(list);
+}
+
+void TZLBArchive::UpdateFiles(const std::string& mask) {
+  FileCount();  // raises when no archive is open
+  ChangeGuard guard(*this);
+  WorkText.clear();
+  WorkList.clear();
+  for (const TRegistryEntry& entry : Files) {
+    if (entry.Name().starts_with(kPasswordMarker)) continue;
+    const std::string key = entry.Key();
+    if (MatchesMask(key, mask) && !MatchesMask(key, WithoutFiles)) WorkText += key + "\r\n";
+  }
+  LoadWorkList();
+  UpdateEntries(WorkList);
+}
+
+void TZLBArchive::UpdateEntries(std::vector<std::string>& list) {
+  if (ArchiveFileName.empty()) Abandon(texts::kNoArchiveOpen, "");
+  ChangeGuard guard(*this);
+  std::erase_if(list, [](const std::string& item) { return platform::TrimBlanks(item).empty(); });
+  if (list.empty()) return;
+
+  if (RefreshSameOrOlder) {
+    // Only a stored copy that is not newer than its file is replaced. An item naming no entry is
+    // dropped; one whose file cannot be examined stays, to be reported when it is read.
+    std::erase_if(list, [this](const std::string& item) {
+      const std::optional<double> fileDate = platform::GetFileDate(item);
+      if (!fileDate) return false;
+      const int index = IndexOfFile(EntryNamedFor(item, SavePaths).Key());
+      return index == -1 || Files[static_cast<std::size_t>(index)].FileDate() > *fileDate;
+    });
+    if (list.empty()) return;
+  }
+  RemoveDirectoryItems(*this, list);
+
+  WaitingItems waiting;
+  for (const std::string& item : list) {
+    waiting[platform::FoldAsciiCase(EntryNamedFor(item, SavePaths).Key())].push_back(item);
+  }
+
+  ArchiveRewrite rewrite(ArchiveFileName);
+  std::vector<TRegistryEntry> entries = Files;
+  {
+    std::optional<platform::File> current = OpenForCopying(ArchiveFileName);
+    if (!current) Abandon(texts::Format(texts::kUnableToOpenFile, ArchiveFileName), "");
+    TFileStream stream(*current);
+    const auto advanced = [this](std::int64_t done) { ReportBytes(done); };
+    for (TRegistryEntry& entry : entries) {
+      if (const std::optional<std::string> item = TakeItemFor(entry, waiting)) {
+        const auto started = [this, &item](std::int64_t total) {
+          SetOperation(TOperationKind::Update, texts::Format(texts::kUpdating, *item), total);
+          ReportProgress();
+        };
+        const auto stored = StoreFile(*this, rewrite, *item, entry, {started, advanced});
+        if (const auto* refreshed = std::get_if<TRegistryEntry>(&stored)) {
+          entry = *refreshed;
+          continue;
+        }
+        // Reported, and the entry keeps its old block.
+        const std::string& failure = std::get<std::string>(stored);
+        LogError(failure, failure, "");
+      }
+      const std::optional<std::int32_t> offset = NextBlockOffset(rewrite, entry.PackedSize());
+      if (!offset) Abandon(texts::kArchiveTooLarge, "");
+      stream.SetPosition(entry.Offset());
+      rewrite.CopyFrom(stream, entry.PackedSize());
+      entry.SetOffset(*offset);
+    }
+  }
+
+  Files = std::move(entries);
+  FinishRewrite(rewrite);
+}
+
+}  // namespace qvx
