@@ -1,0 +1,166 @@
+// Deleting entries and renaming one entry. Both write a complete new archive beside the old one
+// and put it in place in one step: deleting copies the kept data blocks one by one (so the blocks
+// of deleted entries and any bytes no entry refers to are dropped), renaming copies the data area
+// unchanged and only writes a new registry.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "compress/Stream.h"
+#include "engine/ArchiveFormat.h"
+#include "engine/ArchiveRewrite.h"
+#include "engine/ZLIBArchiveW.h"
+#include "platform/File.h"
+#include "platform/IoError.h"
+#include "platform/WindowsPath.h"
+
+namespace qvx {
+namespace {
+
+// Data is copied in pieces of this size, with a progress report after each piece, so that a long
+// copy shows its progress and can be cancelled by the progress handler.
+constexpr std::int64_t kProgressPiece = 1024 * 1024;
+
+// Opens the archive file to copy from, denying other writers; nothing when it cannot be opened.
+std::optional<platform::File> OpenForCopy(const std::string& archiveName) {
+  try {
+    return platform::File::OpenRead(archiveName, platform::FileLock::Shared);
+  } catch (const platform::IoError&) {
+    return std::nullopt;
+  }
+}
+
+// Appends `count` bytes from the source's current position to the new archive, telling
+// `copied` the size of each piece once it has been written.
+template <typename OnCopied>
+void CopyInPieces(ArchiveRewrite& rewrite, TStream& source, std::int64_t count, OnCopied&& copied) {
+  for (std::int64_t left = count; left > 0;) {
+    const std::int64_t piece = std::min(left, kProgressPiece);
+    rewrite.CopyFrom(source, piece);
+    left -= piece;
+    copied(piece);
+  }
+}
+
+}  // namespace
+
+void TZLBArchive::DeleteFiles(const std::string& mask) {
+  WorkText.clear();
+  WorkList.clear();
+  const std::string trimmed(platform::TrimBlanks(mask));
+  if (trimmed.empty()) return;
+  // Only for its check: with no archive open the operation ends here, before anything is locked.
+  FileCount();
+
+  ChangeGuard guard(*this);
+  for (const TRegistryEntry& entry : Files) {
+    // The marker entry is never selected, whatever its path.
+    if (entry.Name().starts_with(kPasswordMarker)) continue;
+    const std::string key = entry.Key();
+    if (MatchesMask(key, trimmed) && !MatchesMask(key, WithoutFiles)) WorkText += key + "\r\n";
+  }
+  LoadWorkList();
+  // Also when nothing was selected: the archive is then rewritten with the same entries.
+  DeleteEntries(WorkList);
+}
+
+void TZLBArchive::DeleteEntries(std::vector<std::string>& list) {
+  if (ArchiveFileName.empty()) Abandon(texts::kNoArchiveOpen, "");
+  ChangeGuard guard(*this);
+  const std::string name = ArchiveFileName;
+
+  // Each entry, in registry order, is deleted by the first list item with its key that no earlier
+  // entry took. The positions of each key's items are kept last-first, so the next one to take is
+  // at the back.
+  std::unordered_map<std::string, std::vector<std::size_t>> itemsByKey;
+  for (std::size_t i = list.size(); i-- > 0;) {
+    itemsByKey[platform::FoldAsciiCase(PathKey(list[i]))].push_back(i);
+  }
+  std::vector<bool> taken(list.size(), false);
+  std::vector<TRegistryEntry> kept;
+  kept.reserve(Files.size());
+  for (const TRegistryEntry& entry : Files) {
+    const auto items = itemsByKey.find(platform::FoldAsciiCase(entry.Key()));
+    if (items == itemsByKey.end() || items->second.empty()) {
+      kept.push_back(entry);
+      continue;
+    }
+    taken[items->second.back()] = true;
+    items->second.pop_back();
+    SetOperation(TOperationKind::Update, texts::kDeleting + entry.Path() + entry.Name(), 0);
+    ReportProgress();
+  }
+  std::vector<std::string> untaken;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!taken[i]) untaken.push_back(std::move(list[i]));
+  }
+  list = std::move(untaken);
+
+  // Files stays as it is on disk until the new data area is complete, so a failure before the
+  // commit leaves the engine in step with the unchanged archive.
+  ArchiveRewrite rewrite(name);
+  {
+    std::optional<platform::File> file = OpenForCopy(name);
+    if (!file) Abandon(texts::Format(texts::kUnableToOpenFile, name), "");
+    TFileStream source(*file);
+
+    std::int64_t total = 0;
+    for (const TRegistryEntry& entry : kept) total += std::max(entry.PackedSize(), 0);
+    SetOperation(TOperationKind::Update, name, total);
+    std::int64_t done = 0;
+    for (TRegistryEntry& entry : kept) {
+      const std::int64_t from = entry.Offset();
+      const std::int64_t size = std::max(entry.PackedSize(), 0);
+      const std::int64_t to = rewrite.output().Position();
+      // Entries of a damaged archive may share blocks, so the kept blocks can add up to more than
+      // the old data area.
+      if (to + size > kMaxArchiveSize) throw EArchiveError(texts::kArchiveTooLarge);
+      entry.SetOffset(static_cast<std::int32_t>(to));
+      if (size == 0) continue;
+      source.SetPosition(from);
+      CopyInPieces(rewrite, source, size, [&](std::int64_t piece) { ReportBytes(done += piece); });
+    }
+  }
+  // The commit and the reopening that follow rebuild the lookup of the changed Files.
+  Files = std::move(kept);
+  FinishRewrite(rewrite);
+}
+
+void TZLBArchive::RenameEntry(const std::string& oldName, const std::string& newName) {
+  if (ArchiveFileName.empty()) Abandon(texts::kNoArchiveOpen, "");
+  ChangeGuard guard(*this);
+  const int index = IndexOfFile(oldName);
+  if (index == -1) return;
+  const std::string name = ArchiveFileName;
+
+  // A new archive that has not been written yet has no entries, so the entry found lies in an
+  // existing file. Its data area is copied whole, bytes that no entry refers to included.
+  ArchiveRewrite rewrite(name);
+  {
+    std::optional<platform::File> file = OpenForCopy(name);
+    if (!file) Abandon(texts::Format(texts::kUnableToOpenFile, name), "");
+    TFileStream source(*file);
+    const std::int64_t dataSize = Trailer.RegistryOffset;
+    SetOperation(TOperationKind::Update, name, dataSize);
+    std::int64_t done = 0;
+    CopyInPieces(rewrite, source, dataSize,
+                 [&](std::int64_t piece) { ReportBytes(done += piece); });
+  }
+
+  // The new name's directory part is kept as given, drive included; an empty one leaves no path.
+  TRegistryEntry entry = GetEntry(index);
+  const std::string_view directory = platform::DirectoryPart(newName);
+  entry.SetName(platform::NamePart(newName));
+  entry.SetPath(platform::WithTrailingBackslash(directory.substr(0, kMaxNameLength)));
+  SetEntry(index, entry);
+  FinishRewrite(rewrite);
+}
+
+}  // namespace qvx
