@@ -121,7 +121,7 @@ void TZLBArchive::DeleteEntries(std::vector<std::string>& list) {
       const std::int64_t to = rewrite.output().Position();
       // Entries of a damaged archive may share blocks, so the kept blocks can add up to more than
       // the old data area.
-      if (to + size > kMaxArchiveSize) throw EArchiveError(texts::kArchiveTooLarge);
+      if (to + size > kMaxArchiveSize) Abandon(texts::kArchiveTooLarge, "");
       entry.SetOffset(static_cast<std::int32_t>(to));
       if (size == 0) continue;
       source.SetPosition(from);

@@ -311,6 +311,30 @@ TEST_F(DeletingTest, EntriesAreDeletedByTheFirstItemWithTheirKey) {
   EXPECT_FALSE(engine->CheckPassword());
 }
 
+TEST_F(DeletingTest, BlockBeyondTheEndOfTheFileLeavesTheArchiveAsItWas) {
+  // A damaged registry: the kept entry claims more bytes than the file holds.
+  TMemoryStream stream;
+  const Bytes data = test::MakeBytes(100, 1);
+  stream.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+  TRegistryEntry gone;
+  gone.SetName("gone.txt");
+  gone.SetSize(10);
+  gone.SetPackedSize(10);
+  gone.SetStored(1);
+  TRegistryEntry damaged = gone;
+  damaged.SetName("damaged.txt");
+  damaged.SetOffset(50);
+  damaged.SetSize(100000);
+  damaged.SetPackedSize(100000);
+  WriteRegistry(stream, {gone, damaged}, fcDefault);
+  original = stream.data();
+  Reopen();
+
+  EXPECT_ANY_THROW(engine->DeleteFiles("gone.txt"));
+  EXPECT_EQ(ReadNative("arc.qvx"), original);
+  ExpectSameEntries(ReadBack().entries, {gone, damaged});
+}
+
 TEST_F(DeletingTest, ChangesByAnotherEngineAreNotLost) {
   OpenFresh({{"", "a.txt", test::MakeBytes(100, 1)},
              {"", "b.txt", test::MakeBytes(200, 2)},
