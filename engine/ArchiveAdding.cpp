@@ -64,7 +64,10 @@ bool IsUsablePassword(std::string_view password) {
 TRegistryEntry EntryNamedFor(const std::string& source, bool savePaths) {
   TRegistryEntry entry;
   entry.SetName(platform::NamePart(source));
-  if (savePaths) entry.SetPath(platform::StripDrivePrefix(platform::DirectoryPart(source)));
+  const std::string_view directory = platform::StripDrivePrefix(platform::DirectoryPart(source));
+  // A new entry's Path is already empty; an empty directory part may be a view of no characters at
+  // all, which the field copy must not be handed.
+  if (savePaths && !directory.empty()) entry.SetPath(directory);
   return entry;
 }
 

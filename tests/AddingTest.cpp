@@ -1,0 +1,781 @@
+// Adding files to archives and refreshing stored entries: the layout written (read back without the
+// engine), the password marker entry, skipped sources, the refresh rule, and the safety of every
+// rewrite against failing system calls, cancelling and a second writer.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ZLIBArchiveW.h"
+#include "platform/DateTime.h"
+#include "platform/SystemCallFaults.h"
+#include "tests/TestSupport.h"
+
+namespace qvx {
+namespace {
+
+using test::Bytes;
+
+constexpr std::uint32_t kBlankCrc = 0xE96CCF45;  // CRC-32 of the single byte 0x20
+constexpr std::size_t kRatioColumn = 74;
+constexpr std::int64_t kSomeTime = 1700000000;  // an even second, so FileDate keeps it exactly
+
+// An archive on disk, read without the engine's reader: the checked trailer, the registry, and each
+// entry's contents, inflated by zlib itself.
+struct DiskArchive {
+  std::vector<TRegistryEntry> entries;
+  std::vector<Bytes> contents;
+
+  std::size_t IndexOf(const std::string& name) const {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].Name() == name) return i;
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return 0;
+  }
+  const Bytes& ContentOf(const std::string& name) const { return contents[IndexOf(name)]; }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : entries) names.push_back(entry.Name());
+    return names;
+  }
+};
+
+Bytes Text(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
+std::uint32_t ZlibCrc(const Bytes& bytes) {
+  return static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
+class AddingTest : public test::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    NewEngine();
+  }
+  void TearDown() override {
+    engine.reset();
+    ScratchDirTest::TearDown();
+  }
+
+  // A fresh engine with an empty window and no events recorded.
+  void NewEngine() {
+    engine.reset();
+    window.Clear();
+    events.clear();
+    engine.emplace(window);
+    engine->OnErrorLogged = [this](const std::string& text) { events.push_back(text); };
+  }
+
+  std::string ArchiveName() const { return WinPath("test.qvx"); }
+
+  // A new engine on a new archive (any earlier archive file removed).
+  void StartNewArchive() {
+    std::filesystem::remove(NativePath("test.qvx"));
+    NewEngine();
+    ASSERT_TRUE(engine->CreateArchive(ArchiveName()));
+    ASSERT_TRUE(engine->newArchive());
+  }
+
+  void WriteFile(const std::string& relative, const Bytes& content,
+                 std::int64_t modified = kSomeTime) {
+    WriteNative(relative, content);
+    SetModified(relative, modified);
+  }
+  void SetModified(const std::string& relative, std::int64_t seconds) const {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, NativePath(relative).c_str(), times, 0), 0);
+  }
+
+  DiskArchive ReadDisk() const {
+    DiskArchive disk;
+    const Bytes bytes = ReadNative("test.qvx");
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    const TrailerCheck check = CheckArchive(stream);
+    EXPECT_TRUE(check.trailer.has_value()) << "not a valid archive";
+    if (!check.trailer) return disk;
+    RegistryReadResult registry = ReadRegistry(stream, *check.trailer);
+    EXPECT_FALSE(registry.incomplete);
+    for (const TRegistryEntry& entry : registry.entries) {
+      const auto begin = static_cast<std::size_t>(entry.Offset());
+      const auto packed = static_cast<std::size_t>(entry.PackedSize());
+      EXPECT_LE(begin + packed, static_cast<std::size_t>(check.trailer->RegistryOffset))
+          << entry.Name();
+      const Bytes block(bytes.begin() + static_cast<std::ptrdiff_t>(begin),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(begin + packed));
+      Bytes content = entry.Stored() == 1
+                          ? block
+                          : test::ReferenceInflate(block, static_cast<std::size_t>(entry.Size()));
+      EXPECT_EQ(content.size(), static_cast<std::size_t>(entry.Size())) << entry.Name();
+      EXPECT_EQ(ZlibCrc(content), entry.Crc()) << entry.Name();
+      disk.entries.push_back(entry);
+      disk.contents.push_back(std::move(content));
+    }
+    return disk;
+  }
+
+  // The engine's registry is exactly the one on disk.
+  void ExpectEngineMatchesDisk() {
+    const DiskArchive disk = ReadDisk();
+    ASSERT_EQ(engine->FileCount(), static_cast<int>(disk.entries.size()));
+    for (std::size_t i = 0; i < disk.entries.size(); ++i) {
+      EXPECT_EQ(engine->GetEntry(static_cast<int>(i)), disk.entries[i]) << "entry " << i;
+    }
+  }
+
+  // Temporary files of rewrites and holders left in the scratch directory.
+  std::vector<std::string> TemporaryFilesLeft() const {
+    std::vector<std::string> left;
+    for (const std::string& name : ListNative()) {
+      if (name.starts_with("QVX")) left.push_back(name);
+    }
+    return left;
+  }
+
+  std::vector<std::string> LinesStartingWith(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& line : window.lines()) {
+      if (line.starts_with(prefix)) found.push_back(line);
+    }
+    return found;
+  }
+
+  // The line of an added file: "Adding <path>", then, when a ratio is shown, a blank and dots up
+  // to the ratio column, a blank and the percentage. Returns the percentage shown, if any.
+  std::optional<int> RatioShown(const std::string& path) const {
+    const std::string head = "Adding " + path;
+    const auto lines = LinesStartingWith(head);
+    if (lines.size() != 1) {
+      ADD_FAILURE() << "expected one line for " << path;
+      return std::nullopt;
+    }
+    const std::string& line = lines[0];
+    if (line == head) return std::nullopt;
+    EXPECT_GT(line.size(), kRatioColumn + 2) << line;
+    EXPECT_EQ(line.substr(head.size(), kRatioColumn - head.size()),
+              " " + std::string(kRatioColumn - head.size() - 1, '.'))
+        << line;
+    EXPECT_EQ(line[kRatioColumn], ' ') << line;
+    EXPECT_EQ(line.back(), '%') << line;
+    return std::stoi(line.substr(kRatioColumn + 1));
+  }
+
+  Bytes ArchiveBytes() const { return ReadNative("test.qvx"); }
+  ino_t ArchiveInode() const {
+    struct stat info {};
+    EXPECT_EQ(stat(NativePath("test.qvx").c_str(), &info), 0);
+    return info.st_ino;
+  }
+
+  InMemoryMessagesWindow window;
+  std::optional<TZLBArchive> engine;
+  std::vector<std::string> events;
+};
+
+using UpdateTest = AddingTest;
+using PasswordTest = AddingTest;
+using RewriteSafetyTest = AddingTest;
+
+TEST_F(AddingTest, NewArchiveHoldsTheFilesInSearchOrderThenTheMarker) {
+  const Bytes compressible = test::MakeBytes(5000, 1, true);
+  const Bytes random = test::MakeBytes(3000, 2);
+  WriteFile("src/a.txt", compressible, kSomeTime);
+  WriteFile("src/sub/b.bin", random, kSomeTime + 2);
+  WriteFile("src/sub/deep/c.txt", Text("hello"), kSomeTime + 4);
+  StartNewArchive();
+
+  const double before = platform::Now();
+  engine->AddFiles(WinPath("src\\*.*"));
+  const double after = platform::Now();
+
+  const DiskArchive disk = ReadDisk();
+  ASSERT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "b.bin", "c.txt", "qvx32pwd"}));
+  struct Expected {
+    std::string path;
+    Bytes content;
+    std::int64_t modified;
+    std::uint8_t stored;
+    std::uint8_t level;
+  };
+  const Expected files[] = {{WinPath("src\\"), compressible, kSomeTime, 0, fcDefault},
+                            {WinPath("src\\sub\\"), random, kSomeTime + 2, 1, 0},
+                            {WinPath("src\\sub\\deep\\"), Text("hello"), kSomeTime + 4, 1, 0}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const TRegistryEntry& entry = disk.entries[i];
+    SCOPED_TRACE(entry.Name());
+    EXPECT_EQ(entry.Path(), files[i].path);
+    EXPECT_EQ(disk.contents[i], files[i].content);
+    EXPECT_EQ(entry.Stored(), files[i].stored);
+    EXPECT_EQ(entry.Level(), files[i].level);
+    EXPECT_EQ(entry.FileDate(), platform::FileTimeToDateTime(files[i].modified));
+    const std::int64_t ratio = std::int64_t{entry.PackedSize()} * 100 / entry.Size();
+    EXPECT_EQ(RatioShown(entry.Path() + entry.Name()), static_cast<int>(ratio));
+  }
+
+  const TRegistryEntry& marker = disk.entries[3];
+  EXPECT_EQ(marker.Path(), WinPath());
+  EXPECT_EQ(marker.Size(), 1);
+  EXPECT_EQ(marker.PackedSize(), 1);
+  EXPECT_EQ(marker.Stored(), 1);
+  EXPECT_EQ(marker.Level(), 0);
+  EXPECT_EQ(marker.Crc(), kBlankCrc);
+  EXPECT_EQ(disk.contents[3], Text(" "));
+  EXPECT_GE(marker.FileDate(), before);
+  EXPECT_LE(marker.FileDate(), after);
+
+  // Three "Adding" lines and nothing else: the marker leaves no line and no file behind.
+  EXPECT_EQ(LinesStartingWith("Adding").size(), 3u);
+  EXPECT_EQ(window.LineCount(), 3);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(ListNative(), (std::vector<std::string>{"src", "test.qvx"}));
+  ExpectEngineMatchesDisk();
+  EXPECT_FALSE(engine->newArchive());
+}
+
+TEST_F(AddingTest, StoredNameDecidesBetweenAddingAndUpdating) {
+  WriteFile("x/a.txt", Text("from x"));
+  WriteFile("y/a.txt", Text("from y, longer"));
+  struct Case {
+    const char* what;
+    bool savePaths;
+    std::string first;
+    std::string second;
+    std::string storedPath;
+    Bytes content;
+  };
+  const Case cases[] = {
+      {"paths off: same name from two directories", false, WinPath("x\\a.txt"), WinPath("y\\a.txt"),
+       "", Text("from y, longer")},
+      {"paths on: the drive is not part of the stored name", true, "C:" + WinPath("x\\a.txt"),
+       "d:" + WinPath("x\\a.txt"), WinPath("x\\"), Text("from x")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartNewArchive();
+    engine->SavePaths = c.savePaths;
+    engine->AddFileList(c.first + "\r\n" + c.second);
+
+    const DiskArchive disk = ReadDisk();
+    ASSERT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "qvx32pwd"}));
+    EXPECT_EQ(disk.entries[0].Path(), c.storedPath);
+    EXPECT_EQ(disk.contents[0], c.content);
+    EXPECT_EQ(LinesStartingWith("Adding " + c.first).size(), 1u);
+    EXPECT_EQ(LinesStartingWith("Updating " + c.second),
+              std::vector<std::string>{"Updating " + c.second});
+    ExpectEngineMatchesDisk();
+  }
+}
+
+TEST_F(AddingTest, BlockFormAndRatioLineFollowTheContents) {
+  struct Case {
+    const char* what;
+    Bytes content;
+    TFileCompressionLevel level;
+    std::uint8_t stored;
+    std::optional<int> ratio;  // nothing: no percentage on the line; deflated rows compute it
+  };
+  const Case cases[] = {
+      {"empty file", {}, fcDefault, 1, std::nullopt},
+      {"incompressible", test::MakeBytes(4096, 3), fcDefault, 1, 100},
+      {"level none", test::MakeBytes(4096, 4, true), fcNone, 1, 100},
+      {"level maximum", test::MakeBytes(20000, 5, true), fcMaximum, 0, std::nullopt},
+      {"shrinks below 1%", Bytes(1 << 20, 0), fcDefault, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("f.bin", c.content);
+    StartNewArchive();
+    engine->CompressionLevel = c.level;
+    engine->AddFileList(WinPath("f.bin"));
+
+    const DiskArchive disk = ReadDisk();
+    const TRegistryEntry& entry = disk.entries[disk.IndexOf("f.bin")];
+    EXPECT_EQ(disk.ContentOf("f.bin"), c.content);
+    EXPECT_EQ(entry.Stored(), c.stored);
+    EXPECT_EQ(entry.Level(), c.stored == 1 ? 0 : static_cast<std::uint8_t>(c.level));
+    if (c.stored == 1) {
+      EXPECT_EQ(entry.PackedSize(), entry.Size());
+    }
+    if (c.content.empty()) {
+      EXPECT_EQ(entry.Crc(), 0u);
+    }
+    std::optional<int> expected = c.ratio;
+    if (c.level == fcMaximum) {
+      expected = static_cast<int>(std::int64_t{entry.PackedSize()} * 100 / entry.Size());
+      EXPECT_LT(*expected, 100);
+      EXPECT_GT(*expected, 0);
+    }
+    EXPECT_EQ(RatioShown(WinPath("f.bin")), expected);
+  }
+}
+
+TEST_F(AddingTest, LargeFileGoesThroughTemporaryHoldersThatAreRemoved) {
+  // 21,000,000 bytes, mostly a hole, with a few marks so that the contents are checked.
+  constexpr std::size_t kSize = 21000000;
+  Bytes expected(kSize, 0);
+  for (std::size_t at : {std::size_t{0}, std::size_t{12345678}, kSize - 1}) expected[at] = 0x5A;
+  WriteFile("big.bin", {});
+  ASSERT_EQ(truncate(NativePath("big.bin").c_str(), static_cast<off_t>(kSize)), 0);
+  {
+    const int fd = open(NativePath("big.bin").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    for (std::size_t at : {std::size_t{0}, std::size_t{12345678}, kSize - 1}) {
+      ASSERT_EQ(pwrite(fd, &expected[at], 1, static_cast<off_t>(at)), 1);
+    }
+    close(fd);
+  }
+  StartNewArchive();
+  std::size_t mostTemporaries = 0;
+  engine->OnProgress = [&](const std::string&, int) {
+    mostTemporaries = std::max(mostTemporaries, TemporaryFilesLeft().size());
+  };
+  engine->AddFileList(WinPath("big.bin"));
+
+  // The new archive and at least one holder were on disk at once while the file was read.
+  EXPECT_GE(mostTemporaries, 2u);
+  EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
+  const DiskArchive disk = ReadDisk();
+  EXPECT_EQ(disk.entries[disk.IndexOf("big.bin")].Stored(), 0);
+  EXPECT_TRUE(disk.ContentOf("big.bin") == expected);
+  ExpectEngineMatchesDisk();
+}
+
+TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;  // makes "bad" unreadable
+    std::string item;
+  };
+  const Case cases[] = {
+      {"missing", [] {}, WinPath("bad")},
+      {"blank line", [] {}, ""},
+      {"FIFO", [this] { ASSERT_EQ(mkfifo(NativePath("bad").c_str(), 0600), 0); }, WinPath("bad")},
+      {"dangling link",
+       [this] { std::filesystem::create_symlink(NativePath("nowhere"), NativePath("bad")); },
+       WinPath("bad")},
+      {"read error",
+       [this] {
+         WriteFile("bad", Text("unreadable"));
+         // Nothing else is read before the first item's contents when the archive is new.
+         platform::ArmSystemCallFault(platform::SystemCall::Read, 1, EIO);
+       },
+       WinPath("bad")},
+  };
+  WriteFile("good1.txt", Text("one"));
+  WriteFile("good2.txt", Text("two"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::SystemCallFaultScope faults;
+    std::filesystem::remove(NativePath("bad"));
+    StartNewArchive();
+    c.prepare();
+    engine->AddFileList(c.item + "\r\n" + WinPath("good1.txt") + "\r\n" + WinPath("good2.txt"));
+    platform::ClearSystemCallFaults();
+
+    const std::string report = "Unable to open file (" + c.item + ")";
+    EXPECT_EQ(events, std::vector<std::string>{report});
+    EXPECT_EQ(LinesStartingWith("Unable"), std::vector<std::string>{report});
+    const DiskArchive disk = ReadDisk();
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"good1.txt", "good2.txt", "qvx32pwd"}));
+    EXPECT_EQ(disk.ContentOf("good2.txt"), Text("two"));
+    EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
+    ExpectEngineMatchesDisk();
+  }
+}
+
+TEST_F(AddingTest, SourceOfTwoGibibytesIsRefusedByName) {
+  WriteFile("huge.bin", {});
+  ASSERT_EQ(truncate(NativePath("huge.bin").c_str(), off_t{2147483648}), 0);
+  WriteFile("small.txt", Text("small"));
+  StartNewArchive();
+  engine->AddFileList(WinPath("huge.bin") + "\r\n" + WinPath("small.txt"));
+
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_NE(events[0].find(WinPath("huge.bin")), std::string::npos) << events[0];
+  EXPECT_NE(events[0].find("2147483647"), std::string::npos) << events[0];
+  EXPECT_EQ(ReadDisk().Names(), (std::vector<std::string>{"small.txt", "qvx32pwd"}));
+  EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
+}
+
+TEST_F(AddingTest, DirectoryItemsAreExpandedOnlyWhenAskedFor) {
+  WriteFile("dir/a.txt", Text("a"));
+  WriteFile("dir/sub/b.txt", Text("b"));
+  struct Case {
+    bool recurse;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {{false, {"qvx32pwd"}}, {true, {"a.txt", "b.txt", "qvx32pwd"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recurse);
+    StartNewArchive();
+    engine->RecursePaths = c.recurse;
+    // "dir\sub\.." names a directory too, but is never expanded.
+    engine->AddFileList(WinPath("dir") + "\r\n" + WinPath("dir\\sub\\.."));
+
+    DiskArchive disk = ReadDisk();
+    std::vector<std::string> names = disk.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names);  // each file once, although the expansion meets b.txt twice
+    EXPECT_TRUE(events.empty());
+    ExpectEngineMatchesDisk();
+  }
+}
+
+TEST_F(AddingTest, OperationsWithoutAnOpenArchiveAreAbandoned) {
+  WriteFile("a.txt", Text("a"));
+  const std::function<void(TZLBArchive&)> operations[] = {
+      [this](TZLBArchive& e) { e.AddFiles(WinPath("*.txt")); },
+      [this](TZLBArchive& e) { e.AddFileList(WinPath("a.txt")); },
+      [](TZLBArchive& e) { e.UpdateFiles("*"); },
+      [this](TZLBArchive& e) {
+        std::vector<std::string> list{WinPath("a.txt")};
+        e.UpdateEntries(list);
+      },
+  };
+  for (const auto& operation : operations) {
+    NewEngine();
+    EXPECT_THROW(operation(*engine), EArchiveError);
+    EXPECT_EQ(events, std::vector<std::string>{"No archive is currently open"});
+  }
+  EXPECT_EQ(ListNative(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(AddingTest, TwoProcessesAddingToOneArchiveAtOnceBothLand) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove(NativePath("test.qvx"));
+    const std::string names[] = {"p" + std::to_string(round) + "a.txt",
+                                 "p" + std::to_string(round) + "b.txt"};
+    pid_t children[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      WriteFile(names[i], Text(names[i]));
+      children[i] = fork();
+      ASSERT_GE(children[i], 0);
+      if (children[i] == 0) {
+        int status = 1;
+        try {
+          InMemoryMessagesWindow childWindow;
+          TZLBArchive child(childWindow);
+          if (child.CreateArchive(ArchiveName())) {
+            child.AddFiles(WinPath(names[i]));
+            status = 0;
+          }
+        } catch (...) {
+        }
+        _exit(status);
+      }
+    }
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const DiskArchive disk = ReadDisk();
+    std::vector<std::string> stored = disk.Names();
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{names[0], names[1], "qvx32pwd"}));
+    EXPECT_EQ(disk.ContentOf(names[1]), Text(names[1]));
+  }
+}
+
+TEST_F(UpdateTest, RefreshRuleComparesTheStoredTimeWithTheFile) {
+  struct Case {
+    const char* what;
+    bool sameOrOlder;
+    std::int64_t fileTimeStep;  // the file's time relative to the stored one
+    bool refreshed;
+  };
+  const Case cases[] = {
+      {"stored copy newer", true, -10, false},
+      {"equal times", true, 0, true},
+      {"stored copy older", true, 10, true},
+      {"rule off, stored copy newer", false, -10, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("a.txt", Text("old"), kSomeTime);
+    StartNewArchive();
+    engine->AddFileList(WinPath("a.txt"));
+    const Bytes before = ArchiveBytes();
+    const ino_t inode = ArchiveInode();
+    WriteFile("a.txt", Text("new contents"), kSomeTime + c.fileTimeStep);
+
+    NewEngine();
+    ASSERT_TRUE(engine->OpenArchive(ArchiveName()));
+    engine->RefreshSameOrOlder = c.sameOrOlder;
+    engine->UpdateFiles("*");
+
+    const DiskArchive disk = ReadDisk();
+    const TRegistryEntry& entry = disk.entries[disk.IndexOf("a.txt")];
+    if (c.refreshed) {
+      EXPECT_EQ(disk.ContentOf("a.txt"), Text("new contents"));
+      EXPECT_EQ(entry.FileDate(), platform::FileTimeToDateTime(kSomeTime + c.fileTimeStep));
+      EXPECT_EQ(LinesStartingWith("Updating "),
+                std::vector<std::string>{"Updating " + WinPath("a.txt")});
+      EXPECT_EQ(LinesStartingWith("Updating " + WinPath("a.txt") + " "), std::vector<std::string>{})
+          << "an update shows no ratio";
+    } else {
+      // Nothing qualified: nothing was written at all.
+      EXPECT_EQ(ArchiveBytes(), before);
+      EXPECT_EQ(ArchiveInode(), inode);
+      EXPECT_TRUE(window.lines().empty());
+    }
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "qvx32pwd"}));
+    ExpectEngineMatchesDisk();
+  }
+}
+
+TEST_F(UpdateTest, ItemNamingNoEntryIsIgnored) {
+  WriteFile("a.txt", Text("a"));
+  WriteFile("other.txt", Text("other"));
+  for (const bool sameOrOlder : {false, true}) {
+    SCOPED_TRACE(sameOrOlder);
+    StartNewArchive();
+    engine->AddFileList(WinPath("a.txt"));
+    engine->RefreshSameOrOlder = sameOrOlder;
+    std::vector<std::string> list{WinPath("other.txt")};
+    engine->UpdateEntries(list);
+
+    EXPECT_EQ(ReadDisk().Names(), (std::vector<std::string>{"a.txt", "qvx32pwd"}));
+    EXPECT_TRUE(events.empty());
+    ExpectEngineMatchesDisk();
+  }
+}
+
+TEST_F(UpdateTest, MissingFileIsReportedAndItsEntryKept) {
+  WriteFile("a.txt", Text("a old"));
+  WriteFile("b.txt", Text("b old"));
+  StartNewArchive();
+  engine->AddFileList(WinPath("a.txt") + "\r\n" + WinPath("b.txt"));
+  std::filesystem::remove(NativePath("a.txt"));
+  WriteFile("b.txt", Text("b new"));
+
+  engine->UpdateFiles("*");
+
+  const std::string report = "Unable to open file (" + WinPath("a.txt") + ")";
+  EXPECT_EQ(events, std::vector<std::string>{report});
+  EXPECT_EQ(LinesStartingWith("Unable"), std::vector<std::string>{report});
+  const DiskArchive disk = ReadDisk();
+  EXPECT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "b.txt", "qvx32pwd"}));
+  EXPECT_EQ(disk.ContentOf("a.txt"), Text("a old"));
+  EXPECT_EQ(disk.ContentOf("b.txt"), Text("b new"));
+  ExpectEngineMatchesDisk();
+}
+
+TEST_F(UpdateTest, MarkerEntryIsNeverReplacedByAFile) {
+  WriteFile("a.txt", Text("a"));
+  StartNewArchive();
+  engine->SavePaths = false;
+  engine->AddFileList(WinPath("a.txt"));
+  const TRegistryEntry marker = ReadDisk().entries[1];
+  const ino_t inode = ArchiveInode();
+
+  // Neither a mask nor a file that happens to carry the marker's name reaches the marker entry.
+  engine->UpdateFiles("*.none");
+  EXPECT_EQ(ArchiveInode(), inode);
+  WriteFile("qvx32pwd", Text("not a blank"));
+  engine->AddFileList(WinPath("qvx32pwd"));
+
+  const DiskArchive disk = ReadDisk();
+  ASSERT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "qvx32pwd"}));
+  EXPECT_EQ(disk.contents[1], Text(" "));
+  EXPECT_EQ(disk.entries[1].FileDate(), marker.FileDate());
+  EXPECT_TRUE(engine->CheckPassword());
+}
+
+TEST_F(PasswordTest, MarkerEntryCarriesTheTrimmedPassword) {
+  struct Case {
+    std::string written;
+    std::string markerName;
+    std::vector<std::string> accepted;
+    std::vector<std::string> refused;
+  };
+  const Case cases[] = {
+      {"", "qvx32pwd", {"", "   "}, {"x"}},
+      {"Secret", "qvx32pwdSecret", {"Secret", "sECRET", " Secret "}, {"", "Secret2", "Secre"}},
+      {"  pw word  ", "qvx32pwdpw word", {"pw word"}, {"", "pw  word", "pw"}},
+      {std::string(192, 'k'), "qvx32pwd" + std::string(192, 'k'), {std::string(192, 'K')}, {""}},
+  };
+  WriteFile("a.txt", Text("a"));
+  WriteFile("b.txt", Text("b"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markerName);
+    StartNewArchive();
+    engine->Password = c.written;
+    engine->AddFileList(WinPath("a.txt"));
+    // A second add with the same password adds no second marker entry.
+    engine->AddFileList(WinPath("b.txt"));
+
+    const DiskArchive disk = ReadDisk();
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", c.markerName, "b.txt"}));
+    for (const std::string& password : c.accepted) {
+      engine->Password = password;
+      EXPECT_TRUE(engine->CheckPassword()) << "'" << password << "'";
+    }
+    for (const std::string& password : c.refused) {
+      engine->Password = password;
+      EXPECT_FALSE(engine->CheckPassword()) << "'" << password << "'";
+    }
+    EXPECT_EQ(LinesStartingWith("Adding").size(), 2u);
+  }
+}
+
+TEST_F(PasswordTest, UnusablePasswordIsRefusedBeforeAnythingIsWritten) {
+  WriteFile("a.txt", Text("a"));
+  StartNewArchive();
+  engine->AddFileList(WinPath("a.txt"));
+  const Bytes existing = ArchiveBytes();
+
+  const std::string refused[] = {std::string(193, 'x'),
+                                 "a\\b",
+                                 "a/b",
+                                 "a:b",
+                                 "a*b",
+                                 "a?b",
+                                 "a\"b",
+                                 "a<b",
+                                 "a>b",
+                                 "a|b",
+                                 "a\tb",
+                                 std::string("a\x01")};
+  for (const std::string& password : refused) {
+    SCOPED_TRACE(password);
+    for (const bool newArchive : {false, true}) {
+      NewEngine();
+      const std::string name = newArchive ? WinPath("new.qvx") : ArchiveName();
+      ASSERT_TRUE(engine->CreateArchive(name));
+      engine->Password = password;
+      EXPECT_THROW(engine->AddFileList(WinPath("a.txt")), EArchiveError);
+      ASSERT_EQ(events.size(), 1u);
+      EXPECT_NE(events[0].find("192"), std::string::npos) << events[0];
+    }
+    EXPECT_EQ(ArchiveBytes(), existing);
+    EXPECT_EQ(ListNative(), (std::vector<std::string>{"a.txt", "test.qvx"}));
+  }
+}
+
+TEST_F(PasswordTest, MarkerPathIsTheArchiveDirectoryAsAddingStoresIt) {
+  WriteFile("a.txt", Text("a"));
+  const std::string cwd = std::filesystem::current_path().string();
+  struct Case {
+    const char* what;
+    std::string archive;
+    bool savePaths;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"paths on, drive removed", "C:" + ArchiveName(), true, WinPath()},
+      {"paths off", ArchiveName(), false, ""},
+      {"archive named without a directory", "test.qvx", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(NativePath("test.qvx"));
+    std::filesystem::current_path(NativePath());
+    NewEngine();
+    ASSERT_TRUE(engine->CreateArchive(c.archive));
+    engine->SavePaths = c.savePaths;
+    engine->AddFiles(WinPath("*.none"));  // matches nothing: the marker entry alone
+    std::filesystem::current_path(cwd);
+
+    const DiskArchive disk = ReadDisk();
+    ASSERT_EQ(disk.Names(), std::vector<std::string>{"qvx32pwd"});
+    EXPECT_EQ(disk.entries[0].Path(), c.path);
+  }
+}
+
+TEST_F(RewriteSafetyTest, FailingSystemCallLeavesTheOldOrTheCompleteNewArchive) {
+  using platform::SystemCall;
+  struct Operation {
+    const char* what;
+    std::vector<std::string> names;  // of the complete new archive
+    Bytes aContent;                  // of a.txt in it
+    std::function<void()> run;
+  };
+  const Operation operations[] = {
+      {"add",
+       {"a.txt", "qvx32pwd", "b.txt"},
+       Text("a old"),
+       [this] { engine->AddFileList(WinPath("b.txt")); }},
+      {"update", {"a.txt", "qvx32pwd"}, Text("a new"), [this] { engine->UpdateFiles("*"); }},
+  };
+  const SystemCall calls[] = {SystemCall::Write, SystemCall::Fsync, SystemCall::Rename};
+  for (const Operation& operation : operations) {
+    for (const SystemCall call : calls) {
+      for (const int error : {EIO, ENOSPC}) {
+        bool succeeded = false;
+        bool raised = false;
+        for (unsigned n = 1; n <= 100 && !succeeded; ++n) {
+          SCOPED_TRACE(std::string(operation.what) + " call " +
+                       std::to_string(static_cast<int>(call)) + " error " + std::to_string(error) +
+                       " n " + std::to_string(n));
+          platform::SystemCallFaultScope faults;
+          WriteFile("a.txt", Text("a old"));
+          StartNewArchive();
+          engine->AddFileList(WinPath("a.txt"));
+          WriteFile("a.txt", Text("a new"));
+          WriteFile("b.txt", Text("b"));
+          const Bytes old = ArchiveBytes();
+
+          platform::ArmSystemCallFault(call, n, error);
+          try {
+            operation.run();
+            succeeded = true;
+          } catch (const std::exception&) {
+            raised = true;
+          }
+          platform::ClearSystemCallFaults();
+
+          EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
+          ExpectEngineMatchesDisk();
+          if (!succeeded && ArchiveBytes() == old) continue;
+          // Otherwise the new archive is complete (a failure after the rename is still reported).
+          const DiskArchive disk = ReadDisk();
+          EXPECT_EQ(disk.Names(), operation.names);
+          EXPECT_EQ(disk.ContentOf("a.txt"), operation.aContent);
+        }
+        EXPECT_TRUE(succeeded);
+        EXPECT_TRUE(raised) << "the fault never struck";
+      }
+    }
+  }
+}
+
+TEST_F(RewriteSafetyTest, CancelledAddLeavesTheArchiveAndNoTemporaryFile) {
+  WriteFile("a.txt", Text("a"));
+  WriteFile("big.bin", {});
+  ASSERT_EQ(truncate(NativePath("big.bin").c_str(), 21000000), 0);
+  StartNewArchive();
+  engine->AddFileList(WinPath("a.txt"));
+  const Bytes old = ArchiveBytes();
+
+  int calls = 0;
+  engine->OnProgress = [&calls](const std::string&, int) {
+    ++calls;
+    throw EArchiveCancelled();
+  };
+  EXPECT_THROW(engine->AddFileList(WinPath("big.bin")), EArchiveCancelled);
+
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(ArchiveBytes(), old);
+  EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
+  ExpectEngineMatchesDisk();
+}
+
+}  // namespace
+}  // namespace qvx
