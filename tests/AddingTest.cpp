@@ -557,6 +557,36 @@ TEST_F(UpdateTest, ItemNamingNoEntryIsIgnored) {
   }
 }
 
+TEST_F(UpdateTest, EntriesWithOneKeyTakeTheItemsInListOrder) {
+  // Two entries with the same key, laid out by hand: each takes the next item with that name.
+  std::vector<TRegistryEntry> entries(2);
+  Bytes registry;
+  for (std::int32_t i = 0; i < 2; ++i) {
+    TRegistryEntry& entry = entries[static_cast<std::size_t>(i)];
+    entry.SetName("a.txt");
+    entry.SetSize(3);
+    entry.SetPackedSize(3);
+    entry.SetOffset(3 * i);
+    entry.SetCrc(ZlibCrc(Text(i == 0 ? "AAA" : "BBB")));
+    entry.SetStored(1);
+    registry.insert(registry.end(), entry.bytes().begin(), entry.bytes().end());
+  }
+  WriteNative("test.qvx", test::BuildArchive(Text("AAABBB"), registry, 2, 6, 0));
+  WriteFile("x/a.txt", Text("from x"));
+  WriteFile("y/a.txt", Text("from y"));
+  ASSERT_TRUE(engine->OpenArchive(ArchiveName()));
+  engine->SavePaths = false;
+
+  std::vector<std::string> list{WinPath("x\\a.txt"), WinPath("y\\a.txt")};
+  engine->UpdateEntries(list);
+
+  const DiskArchive disk = ReadDisk();
+  ASSERT_EQ(disk.entries.size(), 2u);
+  EXPECT_EQ(disk.contents[0], Text("from x"));
+  EXPECT_EQ(disk.contents[1], Text("from y"));
+  ExpectEngineMatchesDisk();
+}
+
 TEST_F(UpdateTest, MissingFileIsReportedAndItsEntryKept) {
   WriteFile("a.txt", Text("a old"));
   WriteFile("b.txt", Text("b old"));
