@@ -168,8 +168,8 @@ int RunCommandMode(const std::vector<std::string>& words) {
   }
   progress.Erase();
   messages.Flush();
-  if (status != kExitRefused && !processor.Command.empty() && processor.Command.front() == 'l' &&
-      processor.ListSizes) {
+  const bool listed = status == kExitSuccess || status == kExitErrors;
+  if (listed && processor.Command.front() == 'l' && processor.ListSizes) {
     PrintGrid(grid);
   }
   std::fflush(stdout);

@@ -41,10 +41,6 @@ namespace {
 // not be found again in the archive it was written to.
 constexpr std::size_t kMaxPasswordLength = 192;
 
-constexpr const char* kPasswordRefused =
-    "Password refused: it must have at most 192 characters and none of \\ / : * ? \" < > | or "
-    "control characters";
-
 // The password becomes part of an entry name that must be a valid Windows file name.
 bool IsUsablePassword(std::string_view password) {
   if (password.size() > kMaxPasswordLength) return false;
@@ -65,9 +61,7 @@ TRegistryEntry EntryNamedFor(const std::string& source, bool savePaths) {
   TRegistryEntry entry;
   entry.SetName(platform::NamePart(source));
   const std::string_view directory = platform::StripDrivePrefix(platform::DirectoryPart(source));
-  // A new entry's Path is already empty; an empty directory part may be a view of no characters at
-  // all, which the field copy must not be handed.
-  if (savePaths && !directory.empty()) entry.SetPath(directory);
+  if (savePaths) entry.SetPath(directory);
   return entry;
 }
 
@@ -198,22 +192,11 @@ std::variant<PreparedBlock, std::string> PrepareFileBlock(TZLBArchive& engine,
   }
 }
 
-// Where a block of `size` bytes appended to the new archive starts; nothing when the archive would
-// pass its 32-bit size limit.
-std::optional<std::int32_t> NextBlockOffset(ArchiveRewrite& rewrite, std::int64_t size) {
-  const std::int64_t offset = rewrite.output().Seek(0, SeekOrigin::End);
-  if (offset + size > kMaxArchiveSize) return std::nullopt;
-  return static_cast<std::int32_t>(offset);
-}
-
-// Appends a prepared block to the new archive and returns its entry with Offset set; nothing, and
-// nothing written, when the archive would pass its size limit.
-std::optional<TRegistryEntry> AppendBlock(ArchiveRewrite& rewrite, PreparedBlock& block) {
-  const std::optional<std::int32_t> offset = NextBlockOffset(rewrite, block.entry.PackedSize());
-  if (!offset) return std::nullopt;
+// Appends a prepared block to the new archive and returns its entry with Offset set. Raises
+// EArchiveError, with nothing written, when the archive would pass its size limit.
+TRegistryEntry AppendBlock(ArchiveRewrite& rewrite, PreparedBlock& block) {
   block.bytes->stream().SetPosition(0);
-  rewrite.CopyFrom(block.bytes->stream(), block.entry.PackedSize());
-  block.entry.SetOffset(*offset);
+  block.entry.SetOffset(rewrite.Append(block.bytes->stream(), block.entry.PackedSize()));
   return block.entry;
 }
 
@@ -225,8 +208,11 @@ std::variant<TRegistryEntry, std::string> StoreFile(TZLBArchive& engine, Archive
                                                     const ProgressHooks& hooks) {
   auto prepared = PrepareFileBlock(engine, path, entry, hooks);
   if (auto* failure = std::get_if<std::string>(&prepared)) return std::move(*failure);
-  if (auto stored = AppendBlock(rewrite, std::get<PreparedBlock>(prepared))) return *stored;
-  return TooLargeText(path);
+  try {
+    return AppendBlock(rewrite, std::get<PreparedBlock>(prepared));
+  } catch (const EArchiveError&) {
+    return TooLargeText(path);
+  }
 }
 
 // The items of an updating list by stored name (case of A-Z folded), each in list order.
@@ -242,16 +228,6 @@ std::optional<std::string> TakeItemFor(const TRegistryEntry& entry, WaitingItems
   found->second.pop_front();
   if (found->second.empty()) waiting.erase(found);
   return item;
-}
-
-// The current archive file, opened for copying its blocks with other writers denied; nothing when
-// it cannot be opened.
-std::optional<platform::File> OpenForCopying(const std::string& archiveName) {
-  try {
-    return platform::File::OpenRead(archiveName, platform::FileLock::Shared);
-  } catch (const platform::IoError&) {
-    return std::nullopt;
-  }
 }
 
 // Removes the items that name directories, expanding each into the paths below it when
@@ -297,17 +273,16 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
   // Refused before anything is written, so an archive always accepts the password it was written
   // with.
   if (!IsUsablePassword(platform::TrimBlanks(Password))) {
-    Abandon(kPasswordRefused, kPasswordRefused);
+    Abandon(texts::kPasswordRefused, texts::kPasswordRefused);
   }
   ChangeGuard guard(*this);
   RemoveDirectoryItems(*this, list);
 
   ArchiveRewrite rewrite(ArchiveFileName);
   if (!NewArchive) {
-    std::optional<platform::File> current = OpenForCopying(ArchiveFileName);
-    if (!current) Abandon(texts::Format(texts::kUnableToOpenFile, ArchiveFileName), "");
-    TFileStream stream(*current);
-    rewrite.CopyFrom(stream, Trailer.RegistryOffset);
+    platform::File current = OpenArchiveForCopying();
+    TFileStream stream(current);
+    rewrite.Append(stream, Trailer.RegistryOffset);
   }
 
   // Files stays as it is on disk until the new archive is complete; the stored names of the entries
@@ -352,27 +327,25 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
         SavePaths);
     named.SetFileDate(platform::Now());
     PreparedBlock marker = PrepareBlock(*this, blank, named);
-    const std::optional<TRegistryEntry> stored = AppendBlock(rewrite, marker);
-    if (!stored) Abandon(texts::kArchiveTooLarge, "");
-    added.push_back(*stored);
+    added.push_back(AppendBlock(rewrite, marker));
   }
 
-  Files.insert(Files.end(), added.begin(), added.end());
-  FinishRewrite(rewrite);
+  std::vector<TRegistryEntry> entries = Files;
+  entries.insert(entries.end(), added.begin(), added.end());
+  FinishRewrite(rewrite, std::move(entries));
   if (metExisting) UpdateEntries(list);
 }
 
 void TZLBArchive::UpdateFiles(const std::string& mask) {
   FileCount();  // raises when no archive is open
   ChangeGuard guard(*this);
-  WorkText.clear();
   WorkList.clear();
   for (const TRegistryEntry& entry : Files) {
     if (entry.Name().starts_with(kPasswordMarker)) continue;
     const std::string key = entry.Key();
-    if (MatchesMask(key, mask) && !MatchesMask(key, WithoutFiles)) WorkText += key + "\r\n";
+    // Keys go to the list as they are: a stored name holding a line break stays one item.
+    if (MatchesMask(key, mask) && !MatchesMask(key, WithoutFiles)) WorkList.push_back(key);
   }
-  LoadWorkList();
   UpdateEntries(WorkList);
 }
 
@@ -403,9 +376,8 @@ void TZLBArchive::UpdateEntries(std::vector<std::string>& list) {
   ArchiveRewrite rewrite(ArchiveFileName);
   std::vector<TRegistryEntry> entries = Files;
   {
-    std::optional<platform::File> current = OpenForCopying(ArchiveFileName);
-    if (!current) Abandon(texts::Format(texts::kUnableToOpenFile, ArchiveFileName), "");
-    TFileStream stream(*current);
+    platform::File current = OpenArchiveForCopying();
+    TFileStream stream(current);
     const auto advanced = [this](std::int64_t done) { ReportBytes(done); };
     for (TRegistryEntry& entry : entries) {
       if (const std::optional<std::string> item = TakeItemFor(entry, waiting)) {
@@ -422,16 +394,11 @@ void TZLBArchive::UpdateEntries(std::vector<std::string>& list) {
         const std::string& failure = std::get<std::string>(stored);
         LogError(failure, failure, "");
       }
-      const std::optional<std::int32_t> offset = NextBlockOffset(rewrite, entry.PackedSize());
-      if (!offset) Abandon(texts::kArchiveTooLarge, "");
-      stream.SetPosition(entry.Offset());
-      rewrite.CopyFrom(stream, entry.PackedSize());
-      entry.SetOffset(*offset);
+      rewrite.CopyBlock(stream, entry);
     }
   }
 
-  Files = std::move(entries);
-  FinishRewrite(rewrite);
+  FinishRewrite(rewrite, std::move(entries));
 }
 
 }  // namespace qvx

@@ -22,37 +22,9 @@
 #include "platform/WindowsPath.h"
 
 namespace qvx {
-namespace {
-
-// Data is copied in pieces of this size, with a progress report after each piece, so that a long
-// copy shows its progress and can be cancelled by the progress handler.
-constexpr std::int64_t kProgressPiece = 1024 * 1024;
-
-// Opens the archive file to copy from, denying other writers; nothing when it cannot be opened.
-std::optional<platform::File> OpenForCopy(const std::string& archiveName) {
-  try {
-    return platform::File::OpenRead(archiveName, platform::FileLock::Shared);
-  } catch (const platform::IoError&) {
-    return std::nullopt;
-  }
-}
-
-// Appends `count` bytes from the source's current position to the new archive, telling
-// `copied` the size of each piece once it has been written.
-template <typename OnCopied>
-void CopyInPieces(ArchiveRewrite& rewrite, TStream& source, std::int64_t count, OnCopied&& copied) {
-  for (std::int64_t left = count; left > 0;) {
-    const std::int64_t piece = std::min(left, kProgressPiece);
-    rewrite.CopyFrom(source, piece);
-    left -= piece;
-    copied(piece);
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void TZLBArchive::DeleteFiles(const std::string& mask) {
-  WorkText.clear();
   WorkList.clear();
   const std::string trimmed(platform::TrimBlanks(mask));
   if (trimmed.empty()) return;
@@ -64,9 +36,9 @@ void TZLBArchive::DeleteFiles(const std::string& mask) {
     // The marker entry is never selected, whatever its path.
     if (entry.Name().starts_with(kPasswordMarker)) continue;
     const std::string key = entry.Key();
-    if (MatchesMask(key, trimmed) && !MatchesMask(key, WithoutFiles)) WorkText += key + "\r\n";
+    // Keys go to the list as they are: a stored name holding a line break stays one item.
+    if (MatchesMask(key, trimmed) && !MatchesMask(key, WithoutFiles)) WorkList.push_back(key);
   }
-  LoadWorkList();
   // Also when nothing was selected: the archive is then rewritten with the same entries.
   DeleteEntries(WorkList);
 }
@@ -107,30 +79,18 @@ void TZLBArchive::DeleteEntries(std::vector<std::string>& list) {
   // commit leaves the engine in step with the unchanged archive.
   ArchiveRewrite rewrite(name);
   {
-    std::optional<platform::File> file = OpenForCopy(name);
-    if (!file) Abandon(texts::Format(texts::kUnableToOpenFile, name), "");
-    TFileStream source(*file);
+    platform::File file = OpenArchiveForCopying();
+    TFileStream source(file);
 
     std::int64_t total = 0;
     for (const TRegistryEntry& entry : kept) total += std::max(entry.PackedSize(), 0);
     SetOperation(TOperationKind::Update, name, total);
     std::int64_t done = 0;
     for (TRegistryEntry& entry : kept) {
-      const std::int64_t from = entry.Offset();
-      const std::int64_t size = std::max(entry.PackedSize(), 0);
-      const std::int64_t to = rewrite.output().Position();
-      // Entries of a damaged archive may share blocks, so the kept blocks can add up to more than
-      // the old data area.
-      if (to + size > kMaxArchiveSize) Abandon(texts::kArchiveTooLarge, "");
-      entry.SetOffset(static_cast<std::int32_t>(to));
-      if (size == 0) continue;
-      source.SetPosition(from);
-      CopyInPieces(rewrite, source, size, [&](std::int64_t piece) { ReportBytes(done += piece); });
+      rewrite.CopyBlock(source, entry, [&](std::int64_t piece) { ReportBytes(done += piece); });
     }
   }
-  // The commit and the reopening that follow rebuild the lookup of the changed Files.
-  Files = std::move(kept);
-  FinishRewrite(rewrite);
+  FinishRewrite(rewrite, std::move(kept));
 }
 
 void TZLBArchive::RenameEntry(const std::string& oldName, const std::string& newName) {
@@ -144,23 +104,21 @@ void TZLBArchive::RenameEntry(const std::string& oldName, const std::string& new
   // existing file. Its data area is copied whole, bytes that no entry refers to included.
   ArchiveRewrite rewrite(name);
   {
-    std::optional<platform::File> file = OpenForCopy(name);
-    if (!file) Abandon(texts::Format(texts::kUnableToOpenFile, name), "");
-    TFileStream source(*file);
+    platform::File file = OpenArchiveForCopying();
+    TFileStream source(file);
     const std::int64_t dataSize = Trailer.RegistryOffset;
     SetOperation(TOperationKind::Update, name, dataSize);
     std::int64_t done = 0;
-    CopyInPieces(rewrite, source, dataSize,
-                 [&](std::int64_t piece) { ReportBytes(done += piece); });
+    rewrite.Append(source, dataSize, [&](std::int64_t piece) { ReportBytes(done += piece); });
   }
 
   // The new name's directory part is kept as given, drive included; an empty one leaves no path.
-  TRegistryEntry entry = GetEntry(index);
+  std::vector<TRegistryEntry> entries = Files;
+  TRegistryEntry& entry = entries[static_cast<std::size_t>(index)];
   const std::string_view directory = platform::DirectoryPart(newName);
   entry.SetName(platform::NamePart(newName));
   entry.SetPath(platform::WithTrailingBackslash(directory.substr(0, kMaxNameLength)));
-  SetEntry(index, entry);
-  FinishRewrite(rewrite);
+  FinishRewrite(rewrite, std::move(entries));
 }
 
 }  // namespace qvx

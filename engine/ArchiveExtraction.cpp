@@ -26,7 +26,6 @@ namespace {
 
 // Reported for an entry whose name or stored directory could place a file outside the
 // destination; followed by the entry's key.
-constexpr const char* kUnsafeEntryRefused = "Unsafe name refused: ";
 
 // Stored texts longer than this are cut, as the registry's name fields are.
 constexpr std::size_t kMaxStoredPathLength = 255;
@@ -173,7 +172,7 @@ void TZLBArchive::ExtractFile(const std::string& destination, const std::string&
 
   // Names and paths come from the archive: nothing in them may lead outside the destination.
   if (!IsSafeName(name) || (ExtractWithPath && !IsSafeStoredPath(storedPath))) {
-    const std::string line = kUnsafeEntryRefused + Printable(key);
+    const std::string line = texts::kUnsafeEntryRefused + Printable(key);
     LogError(line, line, line);
     return;
   }

@@ -51,7 +51,8 @@ void StoreShortString(std::uint8_t* field, std::string_view text) {
   const std::size_t length = std::min(text.size(), kMaxNameLength);
   std::memset(field, 0, kMaxNameLength + 1);
   field[0] = static_cast<std::uint8_t>(length);
-  std::memcpy(field + 1, text.data(), length);
+  // An empty view may carry no data pointer at all, which memcpy must not be given.
+  if (length > 0) std::memcpy(field + 1, text.data(), length);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // flushed to the disk; the old file is never deleted first. Destroying the rewrite without a
 // successful Commit removes the temporary file and leaves the archive byte for byte as it was.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,17 @@ class ArchiveRewrite {
   // The new archive's data area, written from offset 0.
   TStream& output() { return stream_; }
 
-  // Appends `count` bytes read from `source` at its current position (nothing when count is 0).
-  void CopyFrom(TStream& source, std::int64_t count);
+  // Tells the caller how many bytes one piece of a copy added, once they are written.
+  using CopyProgress = std::function<void(std::int64_t bytes)>;
+
+  // Appends `size` bytes read from `source` at its current position, in pieces, and returns the
+  // offset at which they start. Raises EArchiveError, with nothing written, when the archive would
+  // pass its 32-bit size limit.
+  std::int32_t Append(TStream& source, std::int64_t size, const CopyProgress& copied = {});
+
+  // Appends an entry's block, read from `source` at the entry's Offset, and sets the Offset to
+  // where the block now starts.
+  void CopyBlock(TStream& source, TRegistryEntry& entry, const CopyProgress& copied = {});
 
   // Appends the entries' registry and the trailer, then puts the new file in place of the archive.
   void Commit(const std::vector<TRegistryEntry>& entries, TFileCompressionLevel level);

@@ -30,6 +30,11 @@ inline constexpr const char* kFileFailedCrcCheck = "File (%d) failed CRC check";
 // Texts of errors that abandon an operation or refuse an input.
 inline constexpr const char* kArchiveTooLarge = "The archive would exceed 2147483647 bytes";
 inline constexpr const char* kOperationCancelled = "Operation cancelled";
+inline constexpr const char* kPasswordRefused =
+    "Password refused: it must have at most 192 characters and none of \\ / : * ? \" < > | or "
+    "control characters";
+// An archive entry whose name or path would lead outside the destination (followed by its key).
+inline constexpr const char* kUnsafeEntryRefused = "Unsafe name refused: ";
 
 // Messages-window lines (followed by the archive name).
 inline constexpr const char* kLineArchiveNotFound = "Error - Archive not found ";

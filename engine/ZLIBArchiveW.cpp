@@ -103,19 +103,27 @@ void TZLBArchive::RefreshFromDisk() {
   if (!same) OpenArchive(name);
 }
 
-void TZLBArchive::FinishRewrite(ArchiveRewrite& rewrite) {
+void TZLBArchive::FinishRewrite(ArchiveRewrite& rewrite, std::vector<TRegistryEntry> entries) {
   const std::string name = ArchiveFileName;
   try {
     SetOperation(TOperationKind::WriteRegistry, texts::kWritingRegistry, 0);
-    rewrite.Commit(Files, CompressionLevel);
+    rewrite.Commit(entries, CompressionLevel);
   } catch (...) {
-    // Files may hold changes that never reached the disk: read back what is there.
+    // The rename may have happened before a later step failed: read back what is on disk.
     CloseArchive();
     OpenArchive(name);
     throw;
   }
   CloseArchive();
   OpenArchive(name);
+}
+
+platform::File TZLBArchive::OpenArchiveForCopying() {
+  try {
+    return platform::File::OpenRead(ArchiveFileName, platform::FileLock::Shared);
+  } catch (const platform::IoError&) {
+    Abandon(texts::Format(texts::kUnableToOpenFile, ArchiveFileName), "");
+  }
 }
 
 void TZLBArchive::CloseArchive() {

@@ -247,10 +247,15 @@ class TZLBArchive {
     TZLBArchive& engine_;
   };
 
-  // Ends a rewrite: writes the registry of Files and the trailer, puts the new file in place of
-  // the archive and reopens it. When anything fails, the archive is reopened as it stands on disk
-  // (unchanged) and the error passes on.
-  void FinishRewrite(ArchiveRewrite& rewrite);
+  // Ends a rewrite: writes the registry of `entries` and the trailer, puts the new file in place
+  // of the archive and reopens it, so Files then mirrors the new file. Files itself is never
+  // changed before: when anything fails, it still mirrors the unchanged archive, which is reread,
+  // and the error passes on.
+  void FinishRewrite(ArchiveRewrite& rewrite, std::vector<TRegistryEntry> entries);
+
+  // The archive file opened for copying its data into a rewrite, other writers denied. Abandons
+  // the operation with "Unable to open file (%s)" when it cannot be opened.
+  platform::File OpenArchiveForCopying();
 
   MessagesWindow& messages_;
 

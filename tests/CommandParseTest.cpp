@@ -119,9 +119,10 @@ TEST_F(CommandTest, WordsFillTheirOperandsInOrder) {
 }
 
 TEST_F(CommandTest, SwitchWordsAreCollectedAndCut) {
-  Run({"l", "-pAb;M", "-" + std::string(300, 'w'), "arch"});
-  EXPECT_EQ(processor.Switches.size(), 255u);
-  EXPECT_TRUE(processor.Switches.starts_with("pAb;M;" + std::string(200, 'w') + ";"));
+  // Each word gives at most 200 characters; the whole text is cut at 255, so the last segment
+  // loses its closing ";" and is never applied.
+  Run({"l", "-pAb;M", "-" + std::string(300, 'w'), "-" + std::string(300, 'x'), "arch"});
+  EXPECT_EQ(processor.Switches, "pAb;M;" + std::string(200, 'w') + ";" + std::string(48, 'x'));
 }
 
 TEST_F(CommandTest, ExtractDestinationDefaultsToTheCurrentDirectory) {

@@ -63,7 +63,8 @@ TEST_F(SplitMergeTest, PiecesHaveTheHeaderAndTheirSizesAndJoinBack) {
       EXPECT_EQ(piece.size(), c.pieceSizes[static_cast<std::size_t>(k)]) << "piece " << k;
       joined.insert(joined.end(), piece.begin() + (k == 0 ? 20 : 0), piece.end());
     }
-    EXPECT_EQ(Bytes(ReadNative("x.dat").begin(), ReadNative("x.dat").begin() + 20), Header(count));
+    const Bytes first = ReadNative("x.dat");
+    EXPECT_EQ(Bytes(first.begin(), first.begin() + 20), Header(count));
     EXPECT_EQ(joined, content);
     EXPECT_EQ(processor.GetSplitCount(WinPath("x.dat")), count);
 
