@@ -141,11 +141,14 @@ int RunCommandMode(const std::vector<std::string>& words) {
     std::replace(word.begin(), word.end(), '/', '\\');
     processor.ParamList.push_back(std::move(word));
   }
-  processor.OnEngineCreated = [&progress, &messages](TZLBArchive& engine) {
-    engine.OnErrorLogged = [&progress, &messages](const std::string& text) {
+  // An abandoned operation reports its text as an event and then raises it: print it once.
+  std::string lastError;
+  processor.OnEngineCreated = [&progress, &messages, &lastError](TZLBArchive& engine) {
+    engine.OnErrorLogged = [&progress, &messages, &lastError](const std::string& text) {
       progress.Erase();
       messages.Flush();
       PrintLine(stderr, std::string(kProgramName) + ": " + text);
+      lastError = text;
     };
     engine.OnProgress = [&progress](const std::string& text, int percent) {
       progress.Show(text, percent);
@@ -163,7 +166,9 @@ int RunCommandMode(const std::vector<std::string>& words) {
   } catch (const std::exception& error) {
     progress.Erase();
     messages.Flush();
-    if (*error.what() != '\0') PrintLine(stderr, std::string(kProgramName) + ": " + error.what());
+    if (*error.what() != '\0' && lastError != error.what()) {
+      PrintLine(stderr, std::string(kProgramName) + ": " + error.what());
+    }
     status = kExitFailed;
   }
   progress.Erase();

@@ -136,8 +136,10 @@ void TZLBArchive::ExtractFiles(const std::string& archiveMask, const std::string
     ExtractEntries(destination, fileMask);
   }
   if (!anyArchive) {
+    // Nothing happened: that is a failure, not a quiet success.
     const std::string line = texts::kLogArchiveNotFound + archiveMask;
-    LogError(texts::kArchiveFileNotFound, line, line);
+    messages_.Append(line);
+    Abandon(texts::kArchiveFileNotFound, line);
   }
 }
 
