@@ -99,7 +99,7 @@ std::string CollapseBackslashes(std::string_view path) {
   result.erase(std::unique(result.begin(), result.end(),
                            [](char a, char b) { return a == '\\' && b == '\\'; }),
                result.end());
-    return result;
+  return result;
 }
 
 }  // namespace qvx::platform
