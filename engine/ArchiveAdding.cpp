@@ -106,38 +106,6 @@ class WorkBuffer {
   TMemoryStream memory_;
 };
 
-// Reads a source and tells how far the reading has got, never going back when the source is read
-// a second time.
-class ProgressReader final : public TStream {
- public:
-  ProgressReader(TStream& source, const std::function<void(std::int64_t)>& advanced)
-      : source_(source), advanced_(advanced) {}
-
-  std::int64_t Read(void* buffer, std::int64_t count) override {
-    const std::int64_t got = source_.Read(buffer, count);
-    position_ += got;
-    if (position_ > reported_) {
-      reported_ = position_;
-      advanced_(position_);
-    }
-    return got;
-  }
-  std::int64_t Write(const void* buffer, std::int64_t count) override {
-    return source_.Write(buffer, count);
-  }
-  std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override {
-    position_ = source_.Seek(offset, origin);
-    return position_;
-  }
-  std::int64_t Size() override { return source_.Size(); }
-
- private:
-  TStream& source_;
-  const std::function<void(std::int64_t)>& advanced_;
-  std::int64_t position_ = 0;
-  std::int64_t reported_ = 0;
-};
-
 // A data block ready to be appended: its entry complete but for Offset, and exactly the bytes that
 // go into the archive (deflated or verbatim).
 struct PreparedBlock {
@@ -147,11 +115,13 @@ struct PreparedBlock {
 
 // Deflates the whole source into a holder and keeps the smaller form. `entry` brings the fields
 // that the block does not set (Name, Path, FileDate).
-PreparedBlock PrepareBlock(TZLBArchive& engine, TStream& source, TRegistryEntry entry) {
+PreparedBlock PrepareBlock(TZLBArchive& engine, TStream& source, TRegistryEntry entry,
+                           const ByteProgress& progress = {}) {
   const std::int64_t size = source.Size();
   WorkBuffer holder(engine, size);
   auto bytes = std::make_unique<WorkBuffer>(engine, size);
-  WriteDataBlock(bytes->stream(), source, engine.CompressionLevel, holder.stream(), entry);
+  WriteDataBlock(bytes->stream(), source, engine.CompressionLevel, holder.stream(), entry,
+                 progress);
   return {entry, std::move(bytes)};
 }
 
@@ -177,8 +147,7 @@ std::variant<PreparedBlock, std::string> PrepareFileBlock(TZLBArchive& engine,
     platform::File file = platform::File::OpenRead(path, platform::FileLock::Shared);
     TFileStream stream(file);
     hooks.started(stream.Size());
-    ProgressReader reader(stream, hooks.advanced);
-    return PrepareBlock(engine, reader, entry);
+    return PrepareBlock(engine, stream, entry, hooks.advanced);
   } catch (const EArchiveCancelled&) {
     throw;
   } catch (const EArchiveError&) {
@@ -280,7 +249,7 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
 
   ArchiveRewrite rewrite(ArchiveFileName);
   if (!NewArchive) {
-    platform::File current = OpenArchiveForCopying();
+    platform::File current = OpenArchiveForReading();
     TFileStream stream(current);
     rewrite.Append(stream, Trailer.RegistryOffset);
   }
@@ -376,7 +345,7 @@ void TZLBArchive::UpdateEntries(std::vector<std::string>& list) {
   ArchiveRewrite rewrite(ArchiveFileName);
   std::vector<TRegistryEntry> entries = Files;
   {
-    platform::File current = OpenArchiveForCopying();
+    platform::File current = OpenArchiveForReading();
     TFileStream stream(current);
     const auto advanced = [this](std::int64_t done) { ReportBytes(done); };
     for (TRegistryEntry& entry : entries) {

@@ -79,7 +79,7 @@ void TZLBArchive::DeleteEntries(std::vector<std::string>& list) {
   // commit leaves the engine in step with the unchanged archive.
   ArchiveRewrite rewrite(name);
   {
-    platform::File file = OpenArchiveForCopying();
+    platform::File file = OpenArchiveForReading();
     TFileStream source(file);
 
     std::int64_t total = 0;
@@ -104,7 +104,7 @@ void TZLBArchive::RenameEntry(const std::string& oldName, const std::string& new
   // existing file. Its data area is copied whole, bytes that no entry refers to included.
   ArchiveRewrite rewrite(name);
   {
-    platform::File file = OpenArchiveForCopying();
+    platform::File file = OpenArchiveForReading();
     TFileStream source(file);
     const std::int64_t dataSize = Trailer.RegistryOffset;
     SetOperation(TOperationKind::Update, name, dataSize);

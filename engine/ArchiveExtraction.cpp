@@ -24,9 +24,6 @@
 namespace qvx {
 namespace {
 
-// Reported for an entry whose name or stored directory could place a file outside the
-// destination; followed by the entry's key.
-
 // Stored texts longer than this are cut, as the registry's name fields are.
 constexpr std::size_t kMaxStoredPathLength = 255;
 
@@ -73,42 +70,6 @@ std::string NormalisedFolder(std::string_view folder) {
   if (!result.starts_with('\\')) result.insert(result.begin(), '\\');
   return result;
 }
-
-// Passes everything on to another stream and tells a callback the running count of bytes written.
-// An exception raised by the callback is noted, so that it can be told apart from a failure of the
-// streams.
-class CountingStream final : public TStream {
- public:
-  CountingStream(TStream& target, std::function<void(std::int64_t)> onWritten)
-      : target_(target), onWritten_(std::move(onWritten)) {}
-
-  std::int64_t Read(void* buffer, std::int64_t count) override {
-    return target_.Read(buffer, count);
-  }
-  std::int64_t Write(const void* buffer, std::int64_t count) override {
-    const std::int64_t written = target_.Write(buffer, count);
-    written_ += written;
-    try {
-      onWritten_(written_);
-    } catch (...) {
-      callbackFailed_ = true;
-      throw;
-    }
-    return written;
-  }
-  std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override {
-    return target_.Seek(offset, origin);
-  }
-  void SetSize(std::int64_t size) override { target_.SetSize(size); }
-
-  bool callbackFailed() const { return callbackFailed_; }
-
- private:
-  TStream& target_;
-  std::function<void(std::int64_t)> onWritten_;
-  std::int64_t written_ = 0;
-  bool callbackFailed_ = false;
-};
 
 }  // namespace
 
@@ -252,25 +213,28 @@ bool TZLBArchive::ExtractEntry(int index, TStream& destination) {
   const TRegistryEntry entry = GetEntry(index);
   const std::string number = std::to_string(index);
 
-  std::optional<platform::File> archiveFile;
-  try {
-    archiveFile.emplace(platform::File::OpenRead(ArchiveFileName, platform::FileLock::Shared));
-  } catch (const platform::IoError&) {
-    Abandon(texts::Format(texts::kUnableToOpenFile, ArchiveFileName), "");
-  }
+  platform::File archiveFile = OpenArchiveForReading();
   if (entry.Size() < 0) Abandon(texts::Format(texts::kFileIsCorrupt, number), "");
 
   // Progress runs over this entry's bytes.
   OperationTotal = entry.Size();
   OperationDone = 0;
-  CountingStream output(destination, [this](std::int64_t done) { ReportBytes(done); });
+  // A progress handler that abandons the operation is not a damaged entry.
+  bool handlerRaised = false;
+  const auto progress = [this, &handlerRaised](std::int64_t done) {
+    try {
+      ReportBytes(done);
+    } catch (...) {
+      handlerRaised = true;
+      throw;
+    }
+  };
   std::uint32_t crc = 0;
   try {
-    TFileStream archive(*archiveFile);
-    crc = ReadDataBlock(archive, entry, output);
+    TFileStream archive(archiveFile);
+    crc = ReadDataBlock(archive, entry, destination, progress);
   } catch (...) {
-    // A progress handler that abandons the operation is not a damaged entry.
-    if (output.callbackFailed()) throw;
+    if (handlerRaised) throw;
     Abandon(texts::Format(texts::kFileIsCorrupt, number), "");
   }
   if (CheckCRC && crc != entry.Crc()) {

@@ -13,7 +13,7 @@ constexpr std::int64_t kCopyChunkSize = 256 * 1024;
 }  // namespace
 
 void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level, TStream& holder,
-                    TRegistryEntry& entry) {
+                    TRegistryEntry& entry, const ByteProgress& progress) {
   const std::int64_t size = source.Size();
   const std::int64_t offset = archive.Seek(0, SeekOrigin::End);
   if (size > kMaxArchiveSize || offset + size > kMaxArchiveSize)
@@ -32,6 +32,7 @@ void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel lev
       crc = Crc32Update(crc, chunk.data(), static_cast<std::size_t>(piece));
       deflater.WriteBuffer(chunk.data(), piece);
       left -= piece;
+      if (progress) progress(size - left);
     }
     deflater.Finish();
   }
@@ -50,7 +51,8 @@ void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel lev
   entry.SetLevel(deflated ? static_cast<std::uint8_t>(level) : 0);
 }
 
-std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStream& output) {
+std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStream& output,
+                            const ByteProgress& progress) {
   archive.SetPosition(entry.Offset());
   std::int64_t left = entry.Size();
   std::vector<std::uint8_t> chunk(
@@ -67,6 +69,7 @@ std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStre
       crc = Crc32Update(crc, chunk.data(), static_cast<std::size_t>(got));
       output.WriteBuffer(chunk.data(), got);
       left -= got;
+      if (progress) progress(entry.Size() - left);
     }
   };
   if (entry.Stored() == 1) {

@@ -118,7 +118,7 @@ void TZLBArchive::FinishRewrite(ArchiveRewrite& rewrite, std::vector<TRegistryEn
   OpenArchive(name);
 }
 
-platform::File TZLBArchive::OpenArchiveForCopying() {
+platform::File TZLBArchive::OpenArchiveForReading() {
   try {
     return platform::File::OpenRead(ArchiveFileName, platform::FileLock::Shared);
   } catch (const platform::IoError&) {

@@ -253,9 +253,9 @@ class TZLBArchive {
   // and the error passes on.
   void FinishRewrite(ArchiveRewrite& rewrite, std::vector<TRegistryEntry> entries);
 
-  // The archive file opened for copying its data into a rewrite, other writers denied. Abandons
-  // the operation with "Unable to open file (%s)" when it cannot be opened.
-  platform::File OpenArchiveForCopying();
+  // The archive file opened for reading its data, other writers denied. Abandons the operation
+  // with "Unable to open file (%s)" when it cannot be opened.
+  platform::File OpenArchiveForReading();
 
   MessagesWindow& messages_;
 

@@ -652,13 +652,13 @@ TEST_F(ExtractionTest, ExtractsFromEveryArchiveTheMaskFindsAndPassesOverDirector
   EXPECT_TRUE(events.empty());
 }
 
-TEST_F(ExtractionTest, AnArchiveMaskMatchingNoFileIsReported) {
+TEST_F(ExtractionTest, AnArchiveMaskMatchingNoFileFailsAfterItsMessage) {
   MakeDirNative("dir.qvx");
   for (const std::string& mask : {WinPath("none*.qvx"), WinPath("dir.qvx")}) {
     SCOPED_TRACE(mask);
     ResetEngine();
 
-    engine->ExtractFiles(mask, WinPath("out"), "");
+    EXPECT_THROW(engine->ExtractFiles(mask, WinPath("out"), ""), EArchiveError);
 
     EXPECT_EQ(events, std::vector<std::string>{"Archive file not found"});
     EXPECT_EQ(window.lines(), std::vector<std::string>{"Archive not found " + mask});
