@@ -201,7 +201,8 @@ void TZLBArchive::ExtractFile(const std::string& destination, const std::string&
     platform::AtomicFileWriter writer(fileName);
     TFileStream output(writer.file());
     if (ExtractEntry(index, output)) {
-      writer.Commit();
+      // An extracted file can always be extracted again: no flush to the disk per file.
+      writer.Commit(platform::AtomicFileWriter::Durability::Unflushed);
       if (OnFileExtracted) OnFileExtracted(fileName);
     }
   }

@@ -27,10 +27,22 @@ class AtomicFileWriter {
   File& file() { return file_; }
   const std::string& tempPath() const { return tempPath_; }
 
+  // How much a commit waits for the disk.
+  enum class Durability {
+    // The new file and the directory entry are flushed to the disk: what a commit put in place
+    // survives a power failure. For files whose loss would lose the user's data, such as archives.
+    Flushed,
+    // Renamed into place without waiting for the disk: a crash may lose the new file, but readers
+    // never see it half-written, and file systems that flush a file renamed over another (ext4,
+    // XFS, btrfs) keep the old or the new content. For files rebuilt from a source, such as files
+    // extracted from an archive, where a flush per file would cost more than the whole copy.
+    Unflushed,
+  };
+
   // Throws IoError. After a failure before the rename the target is unchanged and the temporary
   // file is removed; when only the final flush of the directory fails, the new content is already
   // in place under the target's name and the failure is still reported.
-  void Commit();
+  void Commit(Durability durability = Durability::Flushed);
 
  private:
   // Closes the temporary file, ignoring errors, and removes it, unless that was done already.

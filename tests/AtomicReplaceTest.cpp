@@ -116,6 +116,24 @@ TEST_F(AtomicReplaceTest, CreatesTargetThatDidNotExist) {
   EXPECT_EQ(ListNative("sub"), std::vector<std::string>{"new.qvx"});
 }
 
+TEST_F(AtomicReplaceTest, DurabilityDecidesWhetherTheCommitWaitsForTheDisk) {
+  struct Case {
+    AtomicFileWriter::Durability durability;
+    unsigned fsyncs;  // the file, then its directory
+  };
+  const Case cases[] = {{AtomicFileWriter::Durability::Flushed, 2},
+                        {AtomicFileWriter::Durability::Unflushed, 0}};
+  for (const auto& c : cases) {
+    SystemCallFaultScope scope;
+    AtomicFileWriter writer(WinPath("target"));
+    writer.file().Write("new", 3);
+    writer.Commit(c.durability);
+    EXPECT_EQ(SystemCallCount(SystemCall::Fsync), c.fsyncs);
+    EXPECT_EQ(ReadNative("target"), Bytes({'n', 'e', 'w'}));
+    EXPECT_EQ(ListNative(), std::vector<std::string>{"target"});
+  }
+}
+
 bool IsAlphanumeric(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

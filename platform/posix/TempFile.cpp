@@ -56,9 +56,10 @@ AtomicFileWriter::~AtomicFileWriter() {
   Discard();
 }
 
-void AtomicFileWriter::Commit() {
+void AtomicFileWriter::Commit(Durability durability) {
+  const bool flushed = durability == Durability::Flushed;
   try {
-    file_.Sync();
+    if (flushed) file_.Sync();
     file_.Close();
     RenameFile(tempPath_, target_);
   } catch (...) {
@@ -66,7 +67,7 @@ void AtomicFileWriter::Commit() {
     throw;
   }
   tempPending_ = false;
-  SyncDirectory(DirectoryOfTarget(target_));
+  if (flushed) SyncDirectory(DirectoryOfTarget(target_));
 }
 
 void AtomicFileWriter::Discard() noexcept {
