@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/ProfileFile.h"
+#include "tests/TestSupport.h"
+
+namespace qvx::platform {
+namespace {
+
+using test::Bytes;
+
+class ProfileFileTest : public test::ScratchDirTest {
+ protected:
+  std::string Text(const std::string& name) const {
+    const Bytes bytes = ReadNative(name);
+    return std::string(bytes.begin(), bytes.end());
+  }
+};
+
+TEST_F(ProfileFileTest, ReadsKeysOfTheirOwnSectionWithoutCaseOrBlanks) {
+  WriteNative("a.INI",
+              "[One]\r\nKey=first\r\n[Two]\r\n  key =  second value  \r\nEmpty=\r\nno equals\n");
+  const ProfileFile file(WinPath("a.INI"));
+  EXPECT_EQ(file.Read("one", "KEY"), "first");
+  EXPECT_EQ(file.Read("TWO", "Key"), "second value");
+  EXPECT_EQ(file.Read("Two", "Empty"), "");
+  EXPECT_EQ(file.Read("Two", "Missing"), std::nullopt);
+  EXPECT_EQ(file.Read("Three", "Key"), std::nullopt);
+  EXPECT_EQ(file.ReadString("Three", "Key", "fallback"), "fallback");
+  EXPECT_EQ(ProfileFile(WinPath("missing.INI")).Read("One", "Key"), std::nullopt);
+}
+
+TEST_F(ProfileFileTest, WritingAKeyKeepsTheRestOfTheFile) {
+  WriteNative("a.INI", "; note\n[One]\nA=1\nB=2\n\n[Two]\nC=3\n");
+  ProfileFile file(WinPath("a.INI"));
+  ASSERT_TRUE(file.WriteString("one", "b", "changed"));  // replaced in place
+  ASSERT_TRUE(file.WriteString("One", "New", "x"));      // after the section's last line
+  ASSERT_TRUE(file.WriteString("Three", "D", "4"));      // a new section at the end
+  EXPECT_EQ(Text("a.INI"), "; note\n[One]\nA=1\nb=changed\nNew=x\n\n[Two]\nC=3\n[Three]\nD=4\n");
+}
+
+TEST_F(ProfileFileTest, CreatesTheFileAndItsDirectory) {
+  ProfileFile file(WinPath("deep/er/s.INI"));
+  ASSERT_TRUE(file.WriteString("S", "K", "v"));
+  EXPECT_EQ(Text("deep/er/s.INI"), "[S]\nK=v\n");
+  EXPECT_EQ(file.Read("S", "K"), "v");
+}
+
+TEST_F(ProfileFileTest, ReportsAFileThatCannotBeWritten) {
+  WriteNative("blocker", "a file where the directory should be");
+  ProfileFile file(WinPath("blocker/s.INI"));
+  EXPECT_FALSE(file.WriteString("S", "K", "v"));
+}
+
+TEST_F(ProfileFileTest, ConfigDirectoryFollowsTheEnvironment) {
+  const std::string savedConfig =
+      std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("XDG_CONFIG_HOME", "/somewhere/conf", 1);
+  EXPECT_EQ(UserConfigDirectory(), "\\somewhere\\conf\\");
+  setenv("XDG_CONFIG_HOME", "", 1);
+  setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(UserConfigDirectory(), "\\home\\u\\.config\\");
+  setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+  setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace qvx::platform
