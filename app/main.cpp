@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "cli/CommandMode.h"
+#ifdef QVX_GUI
+#include "ui/QVX32W.h"
+#endif
 
 namespace {
 
@@ -19,10 +22,11 @@ int main(int argc, char** argv) {
     qvx::PrintUsage();
     return qvx::kExitSuccess;
   }
-  if (argc < 2) {
-    // The window front end is not part of this build: show how to use the command line instead.
-    qvx::PrintUsage();
-    return qvx::kExitRefused;
-  }
-  return qvx::RunCommandMode(std::vector<std::string>(argv + 1, argv + argc));
+  if (argc >= 2) return qvx::RunCommandMode(std::vector<std::string>(argv + 1, argv + argc));
+#ifdef QVX_GUI
+  if (qvx::ui::DisplayAvailable()) return qvx::ui::RunMainWindow(argc, argv);
+#endif
+  // No window can be opened: show how to use the command line instead.
+  qvx::PrintUsage();
+  return qvx::kExitRefused;
 }

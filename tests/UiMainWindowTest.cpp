@@ -1,0 +1,319 @@
+// The main window's menu commands, driven headless against real archives.
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include "cli/CommandTexts.h"
+#include "engine/EngineTexts.h"
+#include "tests/UiTest.h"
+#include "ui/QVXAdd1.h"
+#include "ui/QVXExtract1.h"
+
+namespace qvx::test {
+namespace {
+
+// One application object for the whole test program, made when the tests start (not when they
+// are only listed), on the headless platform unless another one is asked for.
+class ApplicationEnvironment final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    application_ = std::make_unique<QApplication>(argc_, argv_.data());
+  }
+  void TearDown() override { application_.reset(); }
+
+ private:
+  int argc_ = 1;
+  std::string name_ = "ui_tests";
+  std::array<char*, 2> argv_ = {name_.data(), nullptr};
+  std::unique_ptr<QApplication> application_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kApplication =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+class UiMainWindowTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    WriteNative("src/a.txt", std::string(3000, 'a'));
+    WriteNative("src/b.txt", MakeBytes(1200, 7, true));
+  }
+
+  // Adds the files through the Add menu command; the archive is named as the dialog returns it.
+  void AddThroughWindow(const std::string& archive, const std::vector<std::string>& files) {
+    addAnswer = archive + "\r\n";
+    for (const std::string& f : files) addAnswer += NativePath(f) + "\r\n";
+    Main().Addtoarchive1Click();
+  }
+
+  // The rows command mode lists for the archive.
+  std::vector<std::string> RowsListedByCommand(const std::string& archive,
+                                               std::vector<std::string> extra = {}) {
+    InMemoryListingGrid grid;
+    std::vector<std::string> words = {"l"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    words.push_back(archive);
+    EXPECT_TRUE(RunCommand(words, &grid));
+    return FilledRows(grid);
+  }
+
+  void SelectRowNamed(const std::string& name) {
+    for (int row = 1; row < Main().SG1->RowCount(); ++row) {
+      if (Main().SG1->Cell(0, row) == name) Main().SG1->setCurrentCell(row - 1, 0);
+    }
+  }
+};
+
+TEST_F(UiMainWindowTest, StartsWithTheHeadingsAndAnEmptyMessagesWindow) {
+  EXPECT_EQ(Main().windowTitle(), "QVX32 Windows");
+  EXPECT_EQ(Main().size(), QSize(546, 346));
+  EXPECT_EQ(Main().SG1->Cell(0, 0), " File name");
+  EXPECT_EQ(Main().SG1->Cell(3, 0), " [%]");
+  EXPECT_EQ(Main().SG1->columnWidth(0), 286);
+  EXPECT_EQ(Main().SG1->RowCount(), 2);
+  // Last execute messages before any command: the window with its one empty line.
+  Main().Last1Click();
+  EXPECT_TRUE(Memo().isVisible());
+  EXPECT_EQ(Memo().Lines(), QStringList{QString()});
+}
+
+TEST_F(UiMainWindowTest, AddListsTheArchiveUnderItsNameAsTyped) {
+  AddThroughWindow(NativePath("backup"), {"src/a.txt", "src/b.txt"});
+  EXPECT_EQ(Main().CurrentArchiveName(), WinPath("backup"));
+  EXPECT_EQ(Main().windowTitle().toStdString(), "QVX32 Windows | " + NativePath("backup"));
+  EXPECT_FALSE(Memo().isVisible());
+  EXPECT_EQ(beeps, 0);
+  // The grid shows what command mode lists for the same archive.
+  const std::vector<std::string> rows = RowsListedByCommand(WinPath("backup.qvx"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(GridRows(), rows);
+  // The listing does not clear the messages of the adding.
+  EXPECT_TRUE(Memo().Lines().join('\n').contains("Adding"));
+}
+
+TEST_F(UiMainWindowTest, AddDialogCancelledRunsNothing) {
+  addAnswer = "";
+  Main().Addtoarchive1Click();
+  EXPECT_EQ(Main().CurrentArchiveName(), "");
+  EXPECT_EQ(Main().windowTitle(), "QVX32 Windows");
+  EXPECT_FALSE(Memo().isVisible());
+}
+
+// Answers the modal dialog that is about to open, then leaves it through the named button.
+template <typename Dialog>
+void AnswerDialog(std::function<void(Dialog&)> fill) {
+  QTimer::singleShot(0, [fill] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    fill(*dialog);
+  });
+}
+
+TEST_F(UiMainWindowTest, AddDialogReturnsTheNameAndTheFiles) {
+  struct Case {
+    const char* name;
+    const char* archive;
+    QStringList files;
+    bool cancel;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {"name with blanks and a file twice",
+       " arc ",
+       {"/f/a", "/f/a"},
+       false,
+       " arc \r\n/f/a\r\n/f/a\r\n"},
+      {"no files", "arc", {}, false, ""},
+      {"no name", "  ", {"/f/a"}, false, ""},
+      {"cancelled", "arc", {"/f/a"}, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnswerDialog<ui::TF_Add>([&c](ui::TF_Add& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), "Add to archive");
+      EXPECT_EQ(dialog.ListBox1->count(), 0);
+      dialog.Edit1->setText(c.archive);
+      dialog.ListBox1->addItems(c.files);
+      (c.cancel ? dialog.Button3 : dialog.Button2)->click();
+    });
+    EXPECT_EQ(ui::ShowAddDialog(), c.result);
+  }
+  // The title-bar close button counts as OK.
+  AnswerDialog<ui::TF_Add>([](ui::TF_Add& dialog) {
+    dialog.Edit1->setText("arc");
+    dialog.ListBox1->addItem("/f/b");
+    dialog.close();
+  });
+  EXPECT_EQ(ui::ShowAddDialog(), "arc\r\n/f/b\r\n");
+}
+
+TEST_F(UiMainWindowTest, ExtractDialogReturnsTheDirectoryOnlyThroughOk) {
+  AnswerDialog<ui::TF_Extract>([](ui::TF_Extract& dialog) {
+    EXPECT_EQ(dialog.DE1->text(), QDir::currentPath());
+    dialog.DE1->setText("/any/where");
+    dialog.Button1->click();
+  });
+  EXPECT_EQ(ui::ShowExtractDialog(), "/any/where");
+  AnswerDialog<ui::TF_Extract>([](ui::TF_Extract& dialog) {
+    dialog.DE1->clear();
+    dialog.Button1->click();
+  });
+  EXPECT_EQ(ui::ShowExtractDialog(), "");
+  AnswerDialog<ui::TF_Extract>([](ui::TF_Extract& dialog) { dialog.close(); });
+  EXPECT_EQ(ui::ShowExtractDialog(), "");
+}
+
+TEST_F(UiMainWindowTest, OpenListsOrKeepsThePreviousArchive) {
+  ASSERT_TRUE(RunCommand({"b", WinPath("one.qvx"), WinPath("src\\a.txt")}));
+  ASSERT_TRUE(RunCommand({"b", "-psecret", WinPath("locked.qvx"), WinPath("src\\*.txt")}));
+
+  openAnswer = std::nullopt;  // cancelled: nothing runs
+  Main().Open1Click();
+  EXPECT_EQ(Main().CurrentArchiveName(), "");
+
+  openAnswer = QString::fromStdString(NativePath("one.qvx"));
+  Main().Open1Click();
+  EXPECT_EQ(Main().CurrentArchiveName(), WinPath("one.qvx"));
+  EXPECT_EQ(Main().windowTitle().toStdString(), "QVX32 Windows | " + NativePath("one.qvx"));
+  const std::vector<std::string> oneRows = GridRows();
+  EXPECT_EQ(oneRows, RowsListedByCommand(WinPath("one.qvx")));
+
+  // Refused without the password: the name, the caption and the rows stay.
+  openAnswer = QString::fromStdString(NativePath("locked.qvx"));
+  Main().Open1Click();
+  EXPECT_EQ(Main().CurrentArchiveName(), WinPath("one.qvx"));
+  EXPECT_EQ(Main().windowTitle().toStdString(), "QVX32 Windows | " + NativePath("one.qvx"));
+  EXPECT_EQ(GridRows(), oneRows);
+
+  // With the password from the Options window it opens.
+  Options().CheckBox2->setChecked(true);
+  Options().Edit2->setText(" secret ");
+  Main().Open1Click();
+  EXPECT_EQ(Main().CurrentArchiveName(), WinPath("locked.qvx"));
+  EXPECT_EQ(GridRows(), RowsListedByCommand(WinPath("locked.qvx"), {"-psecret"}));
+}
+
+TEST_F(UiMainWindowTest, ExtractWritesTheFilesOrNothingWhenCancelled) {
+  AddThroughWindow(NativePath("x.qvx"), {"src/a.txt", "src/b.txt"});
+  extractAnswer = "";
+  Main().Extract1Click();
+  EXPECT_FALSE(FileExists("out/a.txt"));
+
+  MakeDirNative("out");
+  extractAnswer = NativePath("out");
+  Options().Edit1->setText("b*");
+  Main().Extract1Click();
+  EXPECT_EQ(ListNative("out"), std::vector<std::string>{"b.txt"});
+  EXPECT_EQ(ReadNative("out/b.txt"), ReadNative("src/b.txt"));
+  EXPECT_FALSE(Memo().isVisible());
+}
+
+TEST_F(UiMainWindowTest, DeleteFromThePopupMenuRemovesTheCurrentRow) {
+  // Before any archive: nothing, silently.
+  Main().Deletefromarchive1->trigger();
+  EXPECT_EQ(beeps, 0);
+
+  AddThroughWindow(NativePath("d.qvx"), {"src/a.txt", "src/b.txt"});
+  ASSERT_EQ(GridRows().size(), 2u);
+  SelectRowNamed("b.txt");
+  Main().Deletefromarchive1->trigger();
+  EXPECT_EQ(GridRows(), RowsListedByCommand(WinPath("d.qvx")));
+  ASSERT_EQ(GridRows().size(), 1u);
+  EXPECT_EQ(Main().SG1->Cell(0, 1), "a.txt");
+
+  // A row whose name is blank: a beep and nothing else.
+  Main().SG1->SetRowCount(3);
+  Main().SG1->setCurrentCell(1, 0);
+  Main().Deletefromarchive1->trigger();
+  EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(UiMainWindowTest, SplitAndMergeGiveBackTheFile) {
+  WriteNative("big.bin", MakeBytes(2500, 3));
+  Options().SpinEdit1->setValue(1000);
+  openAnswer = QString::fromStdString(NativePath("big.bin"));
+  Main().Spitfile1Click();
+  EXPECT_TRUE(FileExists("big.bin1"));
+  EXPECT_TRUE(FileExists("big.bin2"));
+  EXPECT_LE(ReadNative("big.bin").size(), 1000u);
+
+  Main().MergeFile1Click();
+  EXPECT_EQ(ReadNative("big.bin"), MakeBytes(2500, 3));
+  EXPECT_FALSE(FileExists("big.bin1"));
+  EXPECT_FALSE(Memo().isVisible());
+}
+
+TEST_F(UiMainWindowTest, HelpShowsExactlyTheUsageText) {
+  AddThroughWindow(NativePath("h.qvx"), {"src/a.txt"});
+  Main().Help1Click();
+  QStringList usage;
+  for (const char* line : texts::kUsage) usage << QString::fromUtf8(line).replace('\\', '/');
+  EXPECT_EQ(Memo().Lines(), usage);
+  EXPECT_TRUE(Memo().isVisible());
+}
+
+TEST_F(UiMainWindowTest, ErrorEventsShowTheMessagesWindow) {
+  // A listed file that is gone by the time it is added: reported, the others added.
+  AddThroughWindow(NativePath("e.qvx"), {"src/a.txt", "src/gone.txt"});
+  EXPECT_TRUE(Memo().isVisible());
+  EXPECT_TRUE(Memo().Lines().join('\n').contains("gone.txt"));
+  EXPECT_EQ(GridRows().size(), 1u);
+  EXPECT_TRUE(shownErrors.empty());
+}
+
+TEST_F(UiMainWindowTest, AnAbandonedCommandShowsItsTextAndTheProgramGoesOn) {
+  // A split size typed with a decimal separator is no number for the command processor.
+  WriteNative("big.bin", MakeBytes(2500, 3));
+  Options().SpinEdit1->findChild<QLineEdit*>()->setText("1.5");
+  openAnswer = QString::fromStdString(NativePath("big.bin"));
+  Main().Spitfile1Click();
+  ASSERT_EQ(shownErrors.size(), 1u);
+  EXPECT_NE(shownErrors[0].find("1.5"), std::string::npos);
+  EXPECT_TRUE(Memo().isVisible());
+  EXPECT_EQ(ReadNative("big.bin"), MakeBytes(2500, 3));
+
+  AddThroughWindow(NativePath("after.qvx"), {"src/a.txt"});
+  EXPECT_EQ(GridRows().size(), 1u);
+}
+
+TEST_F(UiMainWindowTest, CancellingTheProgressLeavesTheArchiveAsItWas) {
+  AddThroughWindow(NativePath("c.qvx"), {"src/a.txt"});
+  const Bytes before = ReadNative("c.qvx");
+  WriteNative("src/large.bin", MakeBytes(4 << 20, 11));
+  QTimer::singleShot(0, &Main(), [this] {
+    if (auto* progress = Main().findChild<QProgressDialog*>()) progress->cancel();
+  });
+  AddThroughWindow(NativePath("c.qvx"), {"src/large.bin"});
+  ASSERT_EQ(shownErrors, std::vector<std::string>{texts::kOperationCancelled});
+  EXPECT_EQ(ReadNative("c.qvx"), before);
+  EXPECT_EQ(ListNative(), (std::vector<std::string>{"c.qvx", "src"}));
+}
+
+TEST_F(UiMainWindowTest, ColumnZeroTakesUpAChangeOfWidth) {
+  Main().resize(600, 346);
+  const int narrow = Main().SG1->columnWidth(0);
+  EXPECT_EQ(narrow, Main().frameGeometry().width() - 35 - 103 - 90 - 38);
+  Main().resize(700, 346);
+  EXPECT_EQ(Main().SG1->columnWidth(0), narrow + 100);
+  EXPECT_EQ(Main().SG1->columnWidth(1), 103);
+  EXPECT_EQ(Main().SG1->columnWidth(3), 38);
+}
+
+TEST_F(UiMainWindowTest, AboutMailLabelOpensTheLink) {
+  std::vector<QString> opened;
+  About().OpenLink = [&opened](const QString& link) { opened.push_back(link); };
+  About().Label4->setText("someone@example.org");
+  About().Label4Click();
+  About().Label4->setText("https://example.org");
+  About().Label4Click();
+  EXPECT_EQ(opened, (std::vector<QString>{"MailTo:someone@example.org", "https://example.org"}));
+  Main().About2Click();
+  EXPECT_TRUE(About().isVisible());
+  EXPECT_EQ(About().windowTitle(), "About QVX32W");
+}
+
+}  // namespace
+}  // namespace qvx::test

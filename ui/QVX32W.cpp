@@ -1,0 +1,38 @@
+#include "ui/QVX32W.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include "ui/QVXAbout.h"
+#include "ui/QVXOptions1.h"
+#include "ui/QVXW1.h"
+#include "ui/QVXWMemo1.h"
+
+namespace qvx::ui {
+
+TProgramWindows::TProgramWindows()
+    : F_QVX(std::make_unique<TF_QVX>()),
+      F_Memo(std::make_unique<TF_Memo>()),
+      F_Options(std::make_unique<TF_Options>()),
+      F_About(std::make_unique<TF_About>()) {
+  F_QVX->Attach(*F_Memo, *F_Options, *F_About);
+}
+
+TProgramWindows::~TProgramWindows() = default;
+
+bool DisplayAvailable() {
+  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int RunMainWindow(int& argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("QVX32W"));
+  QApplication::setApplicationDisplayName(QStringLiteral("QVX32W"));
+  QApplication::setWindowIcon(QIcon(ProgramIcon()));
+  TProgramWindows windows;
+  windows.F_QVX->show();
+  return QApplication::exec();
+}
+
+}  // namespace qvx::ui

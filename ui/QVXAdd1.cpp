@@ -1,0 +1,86 @@
+#include "ui/QVXAdd1.h"
+
+#include <QFileDialog>
+#include <QLabel>
+
+#include "platform/WindowsPath.h"
+#include "ui/Text.h"
+
+namespace qvx::ui {
+
+namespace {
+
+template <typename Control>
+Control* Place(Control* control, int x, int y, int width, int height) {
+  control->setGeometry(x, y, width, height);
+  return control;
+}
+
+}  // namespace
+
+TF_Add::TF_Add(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+  setWindowTitle(QStringLiteral("Add to archive"));
+  setFixedSize(324, 263);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSize(8);
+  font.setStyleHint(QFont::SansSerif);
+  setFont(font);
+
+  Place(new QLabel(QStringLiteral("Archive name:"), this), 16, 17, 76, 16);
+  Edit1 = Place(new QLineEdit(this), 92, 13, 197, 21);
+  SpeedButton1 = Place(new QToolButton(this), 292, 13, 23, 22);
+  SpeedButton1->setText(QStringLiteral("..."));
+  Button1 = Place(new QPushButton(QStringLiteral("&Add files ->"), this), 12, 43, 75, 25);
+  Button4 = Place(new QPushButton(QStringLiteral("Clear"), this), 12, 72, 75, 25);
+  ListBox1 = Place(new QListWidget(this), 92, 42, 225, 183);
+  Button2 = Place(new QPushButton(QStringLiteral("&OK"), this), 160, 232, 75, 25);
+  Button3 = Place(new QPushButton(QStringLiteral("&Cancel"), this), 240, 232, 75, 25);
+  Button2->setDefault(true);
+
+  connect(SpeedButton1, &QToolButton::clicked, this, &TF_Add::SpeedButton1Click);
+  connect(Button1, &QPushButton::clicked, this, &TF_Add::Button1Click);
+  connect(Button4, &QPushButton::clicked, ListBox1, &QListWidget::clear);
+  connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Button3, &QPushButton::clicked, this, &TF_Add::Button3Click);
+}
+
+void TF_Add::SpeedButton1Click() {
+  QFileDialog SaveDialog1(this);
+  SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog1.setNameFilter(QStringLiteral("*.qvx (*.qvx)"));
+  SaveDialog1.setDefaultSuffix(QStringLiteral("qvx"));
+  SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
+  if (SaveDialog1.exec() == QDialog::Accepted && !SaveDialog1.selectedFiles().isEmpty()) {
+    Edit1->setText(SaveDialog1.selectedFiles().front());
+  }
+}
+
+void TF_Add::Button1Click() {
+  const QStringList chosen = QFileDialog::getOpenFileNames(this);
+  ListBox1->addItems(chosen);
+}
+
+void TF_Add::Button3Click() {
+  Edit1->clear();
+  ListBox1->clear();
+  reject();
+}
+
+std::string TF_Add::Result() const {
+  if (platform::TrimBlanks(ToStdString(Edit1->text())).empty() || ListBox1->count() == 0) return {};
+  std::string text = ToStdString(Edit1->text()) + "\r\n";
+  for (int row = 0; row < ListBox1->count(); ++row) {
+    text += ToStdString(ListBox1->item(row)->text()) + "\r\n";
+  }
+  return text;
+}
+
+std::string ShowAddDialog() {
+  TF_Add F_Add;
+  F_Add.exec();
+  return F_Add.Result();
+}
+
+}  // namespace qvx::ui
