@@ -6,11 +6,9 @@
 #include <cstdint>
 
 #include "compress/Stream.h"
+#include "compress/WholeBuffer.h"
 
 namespace qvx {
-
-// Continues a checksum over more bytes; start with crc 0.
-std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size);
 
 inline std::uint32_t Crc32(const void* data, std::size_t size) {
   return Crc32Update(0, data, size);

@@ -5,7 +5,7 @@ $ touch -d '2001-02-03 04:05:06' data/a.txt data/sub/b.txt data/empty.log
 $ qvx32w a arc 'data/*.*' | sort
 Adding $TMP/data/a.txt ................................ 100%
 Adding $TMP/data/empty.log
-Adding $TMP/data/sub/b.txt ............................ 46%
+Adding $TMP/data/sub/b.txt ............................ 42%
 $ qvx32w l -i arc | sort
 $TMP/data/a.txt
 $TMP/data/empty.log
@@ -14,7 +14,7 @@ $ qvx32w l arc | sort
  File name                               Date time            Size   [%]
 $TMP/data/a.txt      2001-02-03 04:05:06      6   100
 $TMP/data/empty.log  2001-02-03 04:05:06      0     0
-$TMP/data/sub/b.txt  2001-02-03 04:05:06  13893    46
+$TMP/data/sub/b.txt  2001-02-03 04:05:06  13893    42
 $ qvx32w a arc data/a.txt
 Updating $TMP/data/a.txt
 $ qvx32w l -i arc '*.txt' | sort
