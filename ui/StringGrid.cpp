@@ -17,6 +17,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, kListingColumns, par
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(8);
   setFont(font);
+  horizontalHeader()->setFont(font);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
