@@ -9,8 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format
 )
-if [[ "${QVX_GUI:-OFF}" == "ON" ]]; then
-  packages+=(qt6-base-dev)
+if [[ "${QVX_GUI:-ON}" == "ON" ]]; then
+  packages+=(qt6-base-dev fonts-liberation2)
 fi
 
 missing=()
