@@ -104,7 +104,10 @@ bool ProfileFile::WriteString(std::string_view section, std::string_view key,
     if (insertAt) {
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*insertAt), entry);
     } else {
-      lines.push_back("[" + std::string(section) + "]");
+      // Built by appending: GCC 12 at -O3 mistakes "[" + string for an overlapping copy.
+      std::string header(1, '[');
+      header.append(section).push_back(']');
+      lines.push_back(std::move(header));
       lines.push_back(entry);
     }
   }
