@@ -61,6 +61,13 @@ std::string SettingsFileName() {
   return platform::UserConfigDirectory() + kSettingsName;
 }
 
+void CentreOnScreen(QWidget& form) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect frame = form.frameGeometry();
+    form.move(screen->availableGeometry().center() - frame.center() + frame.topLeft());
+  }
+}
+
 TErrorReporter MessageBoxReporter(QWidget* owner) {
   return [owner](const std::string& text) {
     QMessageBox::critical(owner, QStringLiteral("QVX32W"), ForDisplay(text));

@@ -16,6 +16,9 @@ namespace qvx::ui {
 // The settings file, qvx32w.INI in the user's configuration directory (Windows form).
 std::string SettingsFileName();
 
+// Places the window in the middle of the screen it is on.
+void CentreOnScreen(QWidget& form);
+
 // Shows the text of an error that ended an operation; the program goes on.
 using TErrorReporter = std::function<void(const std::string& text)>;
 TErrorReporter MessageBoxReporter(QWidget* owner);

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "ui/FormStorage.h"
+
 namespace qvx::ui {
 
 namespace {
@@ -42,6 +44,7 @@ TF_About::TF_About(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
   setWindowTitle(QStringLiteral("About QVX32W"));
   setFixedSize(177, 115);
+  CentreOnScreen(*this);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSize(8);
   font.setStyleHint(QFont::SansSerif);

@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <exception>
 
+#include "ui/FormStorage.h"
 #include "ui/Text.h"
 
 namespace qvx::ui {
@@ -58,6 +59,7 @@ TF_Options::TF_Options(QWidget* parent)
       storage_(*this, "TF_Options", true) {
   setWindowTitle(QStringLiteral("Options"));
   setFixedSize(349, 276);
+  CentreOnScreen(*this);
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(8);
   setFont(font);

@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
 #include <exception>
@@ -63,9 +62,7 @@ TF_QVX::TF_QVX()
   font.setPointSize(8);
   setFont(font);
   resize(kWidth, kHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  CentreOnScreen(*this);
   setCentralWidget(SG1);
   for (int column = 0; column < kListingColumns; ++column) {
     SG1->SetCell(column, 0, kListingHeadings[static_cast<std::size_t>(column)]);
@@ -331,6 +328,7 @@ void TF_QVX::Options1Click() {
 }
 
 void TF_QVX::Help1Click() {
+  if (busy_) return;
   memo_->Clear();
   processor_->WriteUsage();
   memo_->Show();

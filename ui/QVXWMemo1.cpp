@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "ui/FormStorage.h"
 #include "ui/Text.h"
 
 namespace qvx::ui {
@@ -14,6 +15,7 @@ TF_Memo::TF_Memo(QWidget* parent)
       Memo1(new QPlainTextEdit(this)) {
   setWindowTitle(QStringLiteral("Execution messages"));
   resize(598, 354);
+  CentreOnScreen(*this);
   QFont font(QStringLiteral("Courier New"));
   font.setPointSize(8);
   font.setStyleHint(QFont::Monospace);
