@@ -2,6 +2,8 @@
 // section of the settings file together with the main window's.
 
 #include <QLineEdit>
+#include <QScreen>
+#include <filesystem>
 #include <functional>
 
 #include "tests/UiTest.h"
@@ -206,6 +208,38 @@ TEST_F(UiOptionsTest, ReadingRulesForOddValues) {
   WriteNative("config/qvx32w.INI", "[TF_Options]\nFormVersion=-1\nEdit1_Text=ignored\n");
   Main().Options1Click();
   EXPECT_EQ(Options().Edit1->text(), "*.*");
+}
+
+TEST_F(UiOptionsTest, StoredPlacementIsTakenOnlyWhenUsable) {
+  Main().close();
+  std::filesystem::remove(NativePath("config/qvx32w.INI"));
+  NewRun();
+  const QRect built = Main().frameGeometry();  // no settings: 546 x 346, centred
+  const int dpi = qRound(Main().screen()->logicalDotsPerInch());
+  struct Case {
+    const char* name;
+    std::string section;
+    QRect expected;
+  };
+  const std::vector<Case> cases = {
+      {"stored rectangle", "NormPos=100,110,700,510\n", QRect(100, 110, 600, 400)},
+      {"same pixels per inch",
+       "PixelsPerInch=" + std::to_string(dpi) + "\nNormPos=100 110 700 510\n",
+       QRect(100, 110, 600, 400)},
+      {"other pixels per inch", "PixelsPerInch=1\nNormPos=100,110,700,510\n", built},
+      {"right edge left of the left one", "NormPos=700,110,100,510\n", built},
+      {"unreadable edge keeps the window's own", "NormPos=100,top,700,510\n",
+       QRect(100, built.top(), 600, 510 - built.top())},
+      {"layout version below 0", "FormVersion=-1\nNormPos=100,110,700,510\n", built},
+      {"no position stored", "ShowCmd=1\n", built},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Main().close();
+    WriteNative("config/qvx32w.INI", "[TF_QVX]\n" + c.section);
+    NewRun();
+    EXPECT_EQ(Main().frameGeometry(), c.expected);
+  }
 }
 
 TEST_F(UiOptionsTest, ARunThatNeverShowsOptionsLeavesItsSectionAlone) {

@@ -34,7 +34,7 @@ class UiTest : public ScratchDirTest {
 
   // Ends the current run's windows (as the program's end does) and starts a new run.
   void NewRun() {
-    if (windows_) Main().close();
+    if (windows_ && Main().isVisible()) Main().close();
     windows_ = std::make_unique<ui::TProgramWindows>();
     ui::TMainWindowServices& services = Main().Services;
     services.ShowAddDialog = [this] { return addAnswer; };
