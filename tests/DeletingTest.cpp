@@ -137,15 +137,7 @@ class ArchiveChangeTest : public test::ScratchDirTest {
         stream.WriteBuffer(block.content.data(), static_cast<std::int64_t>(block.content.size()));
         continue;
       }
-      TMemoryStream source;
-      source.WriteBuffer(block.content.data(), static_cast<std::int64_t>(block.content.size()));
-      TMemoryStream holder;
-      TRegistryEntry entry;
-      entry.SetPath(block.path);
-      entry.SetName(block.name);
-      entry.SetFileDate(45123.5);
-      WriteDataBlock(stream, source, fcDefault, holder, entry);
-      entries.push_back(entry);
+      entries.push_back(test::AppendTestBlock(stream, block.path, block.name, block.content));
     }
     WriteRegistry(stream, entries, fcDefault);
     original = stream.data();

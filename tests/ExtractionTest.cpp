@@ -112,14 +112,8 @@ class ExtractionTest : public test::ScratchDirTest {
     TMemoryStream archive;
     std::vector<TRegistryEntry> entries;
     for (const StoredFile& file : files) {
-      TMemoryStream source;
-      source.WriteBuffer(file.content.data(), static_cast<std::int64_t>(file.content.size()));
-      TMemoryStream holder;
-      TRegistryEntry entry;
-      entry.SetPath(file.path);
-      entry.SetName(file.name);
-      WriteDataBlock(archive, source, file.level, holder, entry);
-      entry.SetFileDate(file.fileDate);
+      TRegistryEntry entry = test::AppendTestBlock(archive, file.path, file.name, file.content,
+                                                   file.level, file.fileDate);
       const auto offset = static_cast<std::size_t>(entry.Offset());
       if (file.damage == Damage::CutBlockInHalf) {
         entry.SetPackedSize(entry.PackedSize() / 2);

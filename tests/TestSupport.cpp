@@ -9,6 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/DataBlock.h"
 #include "platform/NativePath.h"
 
 namespace fs = std::filesystem;
@@ -109,6 +110,19 @@ Bytes BuildArchive(const Bytes& data, const Bytes& registry, std::int32_t entryC
   file.push_back(packed);
   file.resize(file.size() + 15, 0);
   return file;
+}
+
+TRegistryEntry AppendTestBlock(TStream& archive, const std::string& path, const std::string& name,
+                               const Bytes& content, TFileCompressionLevel level, double fileDate) {
+  TMemoryStream source;
+  source.WriteBuffer(content.data(), static_cast<std::int64_t>(content.size()));
+  TMemoryStream holder;
+  TRegistryEntry entry;
+  entry.SetPath(path);
+  entry.SetName(name);
+  entry.SetFileDate(fileDate);
+  WriteDataBlock(archive, source, level, holder, entry);
+  return entry;
 }
 
 Bytes MakeBytes(std::size_t size, std::uint32_t seed, bool compressible) {

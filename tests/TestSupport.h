@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ArchiveFormat.h"
+
 namespace qvx::test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -46,6 +48,12 @@ Bytes ReferenceInflate(const Bytes& zipped, std::size_t size);
 // registry bytes, then a 36-byte trailer whose checksum covers both.
 Bytes BuildArchive(const Bytes& data, const Bytes& registry, std::int32_t entryCount,
                    std::int32_t registryOffset, std::uint8_t packed);
+
+// Appends `content` to the end of `archive` as a data block by the engine's own block writer and
+// returns its registry entry, with the name, path and date given.
+TRegistryEntry AppendTestBlock(TStream& archive, const std::string& path, const std::string& name,
+                               const Bytes& content, TFileCompressionLevel level = fcDefault,
+                               double fileDate = 45123.5);
 
 // Deterministic pseudo-random bytes; `compressible` mixes in repeated runs.
 Bytes MakeBytes(std::size_t size, std::uint32_t seed, bool compressible = false);
