@@ -308,13 +308,7 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
 void TZLBArchive::UpdateFiles(const std::string& mask) {
   FileCount();  // raises when no archive is open
   ChangeGuard guard(*this);
-  WorkList.clear();
-  for (const TRegistryEntry& entry : Files) {
-    if (entry.Name().starts_with(kPasswordMarker)) continue;
-    const std::string key = entry.Key();
-    // Keys go to the list as they are: a stored name holding a line break stays one item.
-    if (MatchesMask(key, mask) && !MatchesMask(key, WithoutFiles)) WorkList.push_back(key);
-  }
+  SelectKeysByMask(mask);
   UpdateEntries(WorkList);
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,7 +21,6 @@
 #include "platform/WindowsPath.h"
 
 namespace qvx {
-namespace {}  // namespace
 
 void TZLBArchive::DeleteFiles(const std::string& mask) {
   WorkList.clear();
@@ -32,13 +30,7 @@ void TZLBArchive::DeleteFiles(const std::string& mask) {
   FileCount();
 
   ChangeGuard guard(*this);
-  for (const TRegistryEntry& entry : Files) {
-    // The marker entry is never selected, whatever its path.
-    if (entry.Name().starts_with(kPasswordMarker)) continue;
-    const std::string key = entry.Key();
-    // Keys go to the list as they are: a stored name holding a line break stays one item.
-    if (MatchesMask(key, trimmed) && !MatchesMask(key, WithoutFiles)) WorkList.push_back(key);
-  }
+  SelectKeysByMask(trimmed);
   // Also when nothing was selected: the archive is then rewritten with the same entries.
   DeleteEntries(WorkList);
 }

@@ -275,6 +275,17 @@ std::string TZLBArchive::PathKey(const std::string& path) {
          std::string(platform::NamePart(path));
 }
 
+void TZLBArchive::SelectKeysByMask(const std::string& mask) {
+  WorkList.clear();
+  for (const TRegistryEntry& entry : Files) {
+    if (entry.Name().starts_with(kPasswordMarker)) continue;
+    // Keys go to the list as they are: a stored name holding a line break stays one item.
+    std::string key = entry.Key();
+    if (MatchesMask(key, mask) && !MatchesMask(key, WithoutFiles))
+      WorkList.push_back(std::move(key));
+  }
+}
+
 void TZLBArchive::LoadWorkList() {
   WorkList.clear();
   for (std::size_t at = 0; at < WorkText.size();) {

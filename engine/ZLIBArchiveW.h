@@ -219,6 +219,10 @@ class TZLBArchive {
   // a drive prefix, followed by its name part.
   static std::string PathKey(const std::string& path);
 
+  // Loads WorkList with the keys of the entries that match the mask and not WithoutFiles, in
+  // registry order; the password marker entry is never selected.
+  void SelectKeysByMask(const std::string& mask);
+
   // Loads WorkList from WorkText, one item per CR LF separated line, and empties WorkText.
   void LoadWorkList();
 
