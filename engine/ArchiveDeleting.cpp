@@ -17,7 +17,6 @@
 #include "engine/ArchiveRewrite.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/File.h"
-#include "platform/IoError.h"
 #include "platform/WindowsPath.h"
 
 namespace qvx {
