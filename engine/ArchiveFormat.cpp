@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "compress/WholeBuffer.h"
 #include "engine/ArchiveError.h"
 #include "engine/Crc32.h"
 
@@ -24,7 +25,9 @@ constexpr std::size_t kFileDateField = 536;
 // A deflate stream cannot expand by more than about 1032:1, so a deflated registry claiming more
 // entries than its bytes can hold is impossible.
 constexpr std::int64_t kMaxInflateRatio = 1032;
-// Registry bytes are inflated in pieces of at most this size.
+// A registry of up to this many bytes (over 120,000 entries) is inflated in one call.
+constexpr std::int64_t kWholeRegistryLimit = 64 * 1024 * 1024;
+// Registry bytes are otherwise inflated in pieces of at most this size.
 constexpr std::int64_t kRegistryChunkSize = 4096;
 
 std::uint32_t LoadU32(const std::uint8_t* p) {
@@ -197,6 +200,24 @@ RegistryReadResult ReadRegistry(TStream& archive, const TArchiveTrailer& trailer
     for (std::size_t i = 0; i < whole; ++i) result.entries.emplace_back(&raw[i * kEntrySize]);
     result.incomplete = whole < count;
     return result;
+  }
+
+  // A registry of ordinary size is inflated in one call. One that claims more, or that does not
+  // inflate to exactly its entries, goes through the chunked reader below, which keeps exactly the
+  // entries whose bytes were inflated.
+  const std::int64_t registryBytes = static_cast<std::int64_t>(count * kEntrySize);
+  const std::int64_t packedBytes =
+      archive.Size() - static_cast<std::int64_t>(kTrailerSize) - trailer.RegistryOffset;
+  if (registryBytes <= kWholeRegistryLimit && packedBytes > 0) {
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(packedBytes));
+    std::vector<std::uint8_t> records(static_cast<std::size_t>(registryBytes));
+    archive.ReadBuffer(packed.data(), packedBytes);
+    if (InflateWhole(packed, records)) {
+      result.entries.reserve(count);
+      for (std::size_t i = 0; i < count; ++i) result.entries.emplace_back(&records[i * kEntrySize]);
+      return result;
+    }
+    archive.SetPosition(trailer.RegistryOffset);
   }
 
   // Entries are built as their bytes arrive, so memory follows what was really inflated rather
