@@ -9,6 +9,7 @@
 #include "cli/CommandTexts.h"
 #include "engine/ListingGrid.h"
 #include "engine/MessagesWindow.h"
+#include "platform/NativePath.h"
 #include "platform/Terminal.h"
 
 namespace qvx {
@@ -17,14 +18,8 @@ namespace {
 
 constexpr const char* kProgramName = "qvx32w";
 
-// Paths are shown in the native form: backslashes become slashes.
-std::string ForDisplay(std::string text) {
-  std::replace(text.begin(), text.end(), '\\', '/');
-  return text;
-}
-
 void PrintLine(std::FILE* stream, const std::string& line) {
-  const std::string shown = ForDisplay(line) + "\n";
+  const std::string shown = platform::ToDisplayText(line) + "\n";
   std::fwrite(shown.data(), 1, shown.size(), stream);
 }
 
@@ -87,7 +82,7 @@ void PrintGrid(const InMemoryListingGrid& grid) {
   for (int row : rows) {
     std::string line;
     for (int column = 0; column < kListingColumns; ++column) {
-      const std::string cell = ForDisplay(grid.Cell(column, row));
+      const std::string cell = platform::ToDisplayText(grid.Cell(column, row));
       const std::size_t pad = widths[static_cast<std::size_t>(column)] - cell.size();
       // Text columns are aligned left, the numbers right.
       line += column < 2 ? cell + std::string(pad, ' ') : std::string(pad, ' ') + cell;
@@ -108,7 +103,7 @@ class TerminalProgress {
 
   void Show(const std::string& text, int percent) {
     if (!enabled_) return;
-    std::string line = ForDisplay(text) + "  " + std::to_string(percent) + "%";
+    std::string line = platform::ToDisplayText(text) + "  " + std::to_string(percent) + "%";
     if (line.size() > kWidth) line = "..." + line.substr(line.size() - kWidth + 3);
     std::fprintf(stderr, "\r\033[K%s", line.c_str());
     shown_ = true;
@@ -127,7 +122,7 @@ class TerminalProgress {
 }  // namespace
 
 void PrintUsage() {
-  for (const char* line : texts::kUsage) std::puts(line);
+  for (const std::string& line : texts::UsageLines()) PrintLine(stdout, line);
 }
 
 int RunCommandMode(const std::vector<std::string>& words) {

@@ -205,8 +205,7 @@ bool CommandProcessor::ExecuteArchiveCommand(bool useFileList) {
       engine->CreateArchive(ArchiveName);
       created = true;
     } else if (!HasWildcard(ArchiveName)) {
-      messages_.Append(texts::kArchiveNotFound + ArchiveName);
-      throw ECommandFailed(texts::kArchiveNotFound + ArchiveName);
+      Fail(texts::kArchiveNotFound + ArchiveName);
     } else {
       // A mask matches no archive for these commands; nothing is written to the window for it.
       throw ECommandFailed(texts::kArchiveNotFound + ArchiveName);
@@ -349,8 +348,13 @@ void CommandProcessor::ParseSwitches(TZLBArchive& engine) {
   }
 }
 
+void CommandProcessor::Fail(const std::string& line) {
+  messages_.Append(line);
+  throw ECommandFailed(line);
+}
+
 void CommandProcessor::WriteUsage() {
-  for (const char* line : texts::kUsage) messages_.Append(line);
+  for (const std::string& line : texts::UsageLines()) messages_.Append(line);
 }
 
 }  // namespace qvx

@@ -80,6 +80,9 @@ class CommandProcessor {
   int ErrorCount() const { return errorCount_; }
 
  private:
+  // Writes the line that says why the command cannot go on, then ends it with ECommandFailed
+  // carrying the same text.
+  [[noreturn]] void Fail(const std::string& line);
   bool ParseWords();
   bool ExecuteArchiveCommand(bool useFileList);
   void RunOperation(TZLBArchive& engine, bool useFileList);

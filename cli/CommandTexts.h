@@ -2,6 +2,10 @@
 // Every text the command processor shows.
 
 #include <array>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTexts.h"
 
 namespace qvx::texts {
 
@@ -60,7 +64,7 @@ inline constexpr std::array<const char*, 46> kUsage = {
     "  -#<LowLevelSubDirNumber> : add <a><b> or extract <x><e> files",
     "                            from max.low level subdirectory",
     "  -p<password> : password specification (password allowed chars: 0..9, A..z, _, -",
-    "  -t[<ErrorLogFileName>] create error log file ErrorLogFileName default is \"\\QVX_ERR.txt\"",
+    "  -t[<ErrorLogFileName>] create error log file ErrorLogFileName default is \"%s\"",
     "Examples:",
     " qvx32w a aaa \\db\\*.*  (add all files and subdir_files from \"db\" with paths)",
     " qvx32w a -s aaa \"c:\\program files\\*.*\" (add no system files)",
@@ -74,5 +78,13 @@ inline constexpr std::array<const char*, 46> kUsage = {
     " qvx32w s x.dat (split \"x.dat\" file to the files with default size 1456000 bytes",
     " qvx32w m x.dat (merging split files \"x.dat\" (x.dat1,x.dat2...))",
 };
+
+// The usage text as it is shown, with this system's default error log filled in.
+inline std::vector<std::string> UsageLines() {
+  std::vector<std::string> lines;
+  lines.reserve(kUsage.size());
+  for (const char* line : kUsage) lines.push_back(Format(line, kDefaultErrorLogFileName));
+  return lines;
+}
 
 }  // namespace qvx::texts

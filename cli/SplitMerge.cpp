@@ -72,23 +72,18 @@ std::int32_t CommandProcessor::GetSplitCount(const std::string& fileName) {
 
 void CommandProcessor::SplitFile(const std::string& fileName) {
   if (HasWildcard(fileName)) return;
-  if (!platform::FileExists(fileName)) {
-    messages_.Append(texts::kFileNotFound + fileName);
-    return;
-  }
+  if (!platform::FileExists(fileName)) Fail(texts::kFileNotFound + fileName);
   const std::int64_t pieceSize = SplitSize;
   // A piece must hold the header, and the count must fit in the header's 7 digits; anything else
   // could never be joined again, so it is refused before a piece is written.
   if (pieceSize <= static_cast<std::int64_t>(kHeaderSize)) {
-    messages_.Append(texts::kInvalidSplitSize + std::to_string(SplitSize));
-    throw ECommandFailed(texts::kInvalidSplitSize + std::to_string(SplitSize));
+    Fail(texts::kInvalidSplitSize + std::to_string(SplitSize));
   }
   platform::File source = platform::File::OpenRead(fileName);
   const std::int64_t total = source.Size() + static_cast<std::int64_t>(kHeaderSize);
   const std::int64_t count = total / pieceSize + (total % pieceSize > 0 ? 1 : 0);
   if (count > kMaxPieces) {
-    messages_.Append(texts::kInvalidSplitSize + std::to_string(SplitSize));
-    throw ECommandFailed(texts::kInvalidSplitSize + std::to_string(SplitSize));
+    Fail(texts::kInvalidSplitSize + std::to_string(SplitSize));
   }
   messages_.Append(texts::kBeginSplit + fileName);
 
@@ -124,22 +119,17 @@ void CommandProcessor::SplitFile(const std::string& fileName) {
 
 void CommandProcessor::MergeFile(const std::string& fileName) {
   if (HasWildcard(fileName)) return;
-  if (!platform::FileExists(fileName)) {
-    messages_.Append(texts::kFileNotFound + fileName);
-    return;
-  }
+  if (!platform::FileExists(fileName)) Fail(texts::kFileNotFound + fileName);
   // A file without a split header is left as it is.
   if (SplitCount <= 0) {
-    messages_.Append(texts::kNotSplit + fileName);
-    throw ECommandFailed(texts::kNotSplit + fileName);
+    Fail(texts::kNotSplit + fileName);
   }
   messages_.Append(texts::kBeginMerging + fileName + "     " + std::to_string(SplitCount) +
                    " files");
   const std::string first = PieceName(fileName, 0);
   // The first piece becomes piece 0 again; a file already under that name belongs to someone else.
   if (platform::FileExists(first) || platform::DirectoryExists(first)) {
-    messages_.Append(texts::kPieceNameTaken + first);
-    throw ECommandFailed(texts::kPieceNameTaken + first);
+    Fail(texts::kPieceNameTaken + first);
   }
   platform::RenameFile(fileName, first);
 
@@ -163,10 +153,10 @@ void CommandProcessor::MergeFile(const std::string& fileName) {
   }
 
   if (joined < SplitCount) {
-    messages_.Append(texts::kSplitCountError + fileName);
+    // A piece is missing: the first piece takes its name back and nothing is joined.
     platform::DeleteFile(fileName);
     platform::RenameFile(first, fileName);
-    return;
+    Fail(texts::kSplitCountError + fileName);
   }
   for (std::int32_t k = 0; k < SplitCount; ++k) platform::DeleteFile(PieceName(fileName, k));
   messages_.Append(texts::kEndMerging + fileName + "     " + std::to_string(joined) + " files");

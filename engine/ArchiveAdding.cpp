@@ -27,9 +27,11 @@
 #include "engine/ArchiveRewrite.h"
 #include "engine/DataBlock.h"
 #include "engine/EngineTexts.h"
+#include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/DateTime.h"
 #include "platform/File.h"
+#include "platform/FileNameCase.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/WindowsPath.h"
@@ -184,14 +186,15 @@ std::variant<TRegistryEntry, std::string> StoreFile(TZLBArchive& engine, Archive
   }
 }
 
-// The items of an updating list by stored name (case of A-Z folded), each in list order.
+// The items of an updating list by the stored name that the file system takes for their file, each
+// in list order.
 using WaitingItems = std::unordered_map<std::string, std::deque<std::string>>;
 
 // Takes the first waiting item whose stored name is the entry's key; nothing when there is none,
 // and for the marker entry, which is never replaced by a file's contents.
 std::optional<std::string> TakeItemFor(const TRegistryEntry& entry, WaitingItems& waiting) {
-  if (entry.Name().starts_with(kPasswordMarker)) return std::nullopt;
-  const auto found = waiting.find(platform::FoldAsciiCase(entry.Key()));
+  if (IsPasswordMarkerName(entry.Name())) return std::nullopt;
+  const auto found = waiting.find(platform::FileNameIdentity(entry.Key()));
   if (found == waiting.end()) return std::nullopt;
   std::string item = std::move(found->second.front());
   found->second.pop_front();
@@ -228,6 +231,12 @@ void TZLBArchive::AddFiles(const std::string& mask) {
   WorkText = FindFiles(resolved.directory, resolved.pattern, excluded);
   ScanSubdirectories(resolved.directory, resolved.pattern, excluded);
   LoadWorkList();
+  // The archive is still written (a new one then holds the marker entry alone), but a mask that
+  // selected nothing is an error the user hears of.
+  if (WorkList.empty()) {
+    const std::string text = texts::kNoFileMatches + mask;
+    LogError(text, "", text);
+  }
   AddEntries(WorkList);
 }
 
@@ -262,8 +271,10 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
   const auto advanced = [this](std::int64_t done) { ReportBytes(done); };
   for (std::string& item : list) {
     const TRegistryEntry named = EntryNamedFor(item, SavePaths);
-    std::string key = platform::FoldAsciiCase(named.Key());
-    if (IndexOfFile(named.Key()) != -1 || addedKeys.contains(key)) {
+    // A file updates an entry only when the file system would take its stored name for the same
+    // file; a name differing only in letter case is another file where case matters.
+    std::string key = platform::FileNameIdentity(named.Key());
+    if (IndexOfSourceFile(named.Key()) != -1 || addedKeys.contains(key)) {
       metExisting = true;
       continue;
     }
@@ -324,7 +335,7 @@ void TZLBArchive::UpdateEntries(std::vector<std::string>& list) {
     std::erase_if(list, [this](const std::string& item) {
       const std::optional<double> fileDate = platform::GetFileDate(item);
       if (!fileDate) return false;
-      const int index = IndexOfFile(EntryNamedFor(item, SavePaths).Key());
+      const int index = IndexOfSourceFile(EntryNamedFor(item, SavePaths).Key());
       return index == -1 || Files[static_cast<std::size_t>(index)].FileDate() > *fileDate;
     });
     if (list.empty()) return;
@@ -333,7 +344,7 @@ void TZLBArchive::UpdateEntries(std::vector<std::string>& list) {
 
   WaitingItems waiting;
   for (const std::string& item : list) {
-    waiting[platform::FoldAsciiCase(EntryNamedFor(item, SavePaths).Key())].push_back(item);
+    waiting[platform::FileNameIdentity(EntryNamedFor(item, SavePaths).Key())].push_back(item);
   }
 
   ArchiveRewrite rewrite(ArchiveFileName);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,24 +40,40 @@ void TZLBArchive::DeleteEntries(std::vector<std::string>& list) {
   ChangeGuard guard(*this);
   const std::string name = ArchiveFileName;
 
-  // Each entry, in registry order, is deleted by the first list item with its key that no earlier
-  // entry took. The positions of each key's items are kept last-first, so the next one to take is
-  // at the back.
-  std::unordered_map<std::string, std::vector<std::size_t>> itemsByKey;
-  for (std::size_t i = list.size(); i-- > 0;) {
-    itemsByKey[platform::FoldAsciiCase(PathKey(list[i]))].push_back(i);
+  // Each list item deletes one entry with its key: an entry whose key matches exactly goes before
+  // one that matches without regard to the case of A-Z, and an earlier entry before a later one.
+  // The candidates of each key are kept in registry order; an entry already taken is passed over.
+  std::unordered_map<std::string, std::deque<std::size_t>> exactKeys;
+  std::unordered_map<std::string, std::deque<std::size_t>> foldedKeys;
+  for (std::size_t i = 0; i < Files.size(); ++i) {
+    const std::string key = Files[i].Key();
+    exactKeys[key].push_back(i);
+    foldedKeys[platform::FoldAsciiCase(key)].push_back(i);
   }
+  std::vector<bool> deleted(Files.size(), false);
+  const auto take = [&deleted](auto& candidates, const std::string& key) -> bool {
+    const auto found = candidates.find(key);
+    if (found == candidates.end()) return false;
+    std::deque<std::size_t>& queue = found->second;
+    while (!queue.empty() && deleted[queue.front()]) queue.pop_front();
+    if (queue.empty()) return false;
+    deleted[queue.front()] = true;
+    queue.pop_front();
+    return true;
+  };
   std::vector<bool> taken(list.size(), false);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string key = PathKey(list[i]);
+    taken[i] = take(exactKeys, key) || take(foldedKeys, platform::FoldAsciiCase(key));
+  }
   std::vector<TRegistryEntry> kept;
   kept.reserve(Files.size());
-  for (const TRegistryEntry& entry : Files) {
-    const auto items = itemsByKey.find(platform::FoldAsciiCase(entry.Key()));
-    if (items == itemsByKey.end() || items->second.empty()) {
+  for (std::size_t i = 0; i < Files.size(); ++i) {
+    const TRegistryEntry& entry = Files[i];
+    if (!deleted[i]) {
       kept.push_back(entry);
       continue;
     }
-    taken[items->second.back()] = true;
-    items->second.pop_back();
     SetOperation(TOperationKind::Update, texts::kDeleting + entry.Path() + entry.Name(), 0);
     ReportProgress();
   }

@@ -13,6 +13,7 @@
 #include "compress/Stream.h"
 #include "engine/ArchiveFormat.h"
 #include "engine/DataBlock.h"
+#include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -108,11 +109,13 @@ void TZLBArchive::ExtractEntries(const std::string& destination, const std::stri
   const std::string mask(platform::TrimBlanks(fileMask));
   for (int index = 0; index < FileCount(); ++index) {
     const TRegistryEntry entry = GetEntry(index);
-    if (entry.Name().starts_with(kPasswordMarker)) continue;
+    if (IsPasswordMarkerName(entry.Name())) continue;
     const std::string key = entry.Key();
     if (!mask.empty() && !MatchesMask(key, mask)) continue;
     if (MatchesMask(key, WithoutFiles)) continue;
-    ExtractFile(destination, key);
+    // Each selected entry from its own block: of two entries under one key both are written, in
+    // registry order, so the later one is the file that stays.
+    ExtractEntryTo(destination, index);
   }
 }
 
@@ -121,15 +124,19 @@ void TZLBArchive::ExtractFile(const std::string& destination, const std::string&
     LogError(texts::kNoArchiveOpen, texts::kLineNoArchiveOpen, texts::kLogNoArchiveOpen);
     return;
   }
-  if (indexStale_) RebuildIndex();
-  const auto found = indexByKey_.find(platform::FoldAsciiCase(key));
-  if (found == indexByKey_.end()) {
+  // The marker entry is never extracted: a key holding the marker finds nothing here.
+  const int index = ContainsPasswordMarker(key) ? -1 : FindKey(key, true);
+  if (index == -1) {
     const std::string line = texts::kLogFileNotFound + key;
     LogError(texts::kFileNotFoundInArchive, line, line);
     return;
   }
-  const int index = found->second;
+  ExtractEntryTo(destination, index);
+}
+
+void TZLBArchive::ExtractEntryTo(const std::string& destination, int index) {
   const TRegistryEntry entry = GetEntry(index);
+  const std::string key = entry.Key();
   const std::string name = entry.Name();
   const std::string storedPath = entry.Path();
 

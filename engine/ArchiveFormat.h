@@ -24,9 +24,6 @@ inline constexpr std::size_t kMaxNameLength = 255;
 // The largest size or offset a signed 32-bit field can hold.
 inline constexpr std::int64_t kMaxArchiveSize = 2147483647;
 
-// The name of the password marker entry begins with this text; the password follows it.
-inline constexpr std::string_view kPasswordMarker = "qvx32pwd";
-
 // One registry entry: the 544-byte record exactly as it stands in the archive, so an entry read and
 // written again is byte for byte the same. The accessors read and write its fields in place.
 class TRegistryEntry {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ListingGrid.h"
+#include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/DateTime.h"
 #include "platform/WindowsPath.h"
@@ -22,7 +23,7 @@ void TZLBArchive::ListFiles(const std::string& mask, bool withSizes, ListingGrid
   int row = 0;
   for (int index = 0; index < count; ++index) {
     const TRegistryEntry entry = GetEntry(index);
-    if (entry.Name().starts_with(kPasswordMarker)) continue;
+    if (IsPasswordMarkerName(entry.Name())) continue;
     const std::string key = entry.Key();
     if (!mask.empty() && !MatchesMask(key, mask)) continue;
     if (MatchesMask(key, without)) continue;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/ArchiveFormat.h"
+#include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/DateTime.h"
 #include "platform/File.h"
@@ -49,7 +50,7 @@ std::string RatioFiller(std::size_t lineLength) {
 
 void TZLBArchive::WriteErrorLog(const std::string& message) {
   // The log is a by-product of reporting an error: nothing that goes wrong here may disturb the
-  // operation that is reporting it.
+  // operation that is reporting it, but a log that cannot be written is reported.
   try {
     if (IsBlank(ErrorLogFileName)) ErrorLogFileName = texts::kDefaultErrorLogFileName;
     const std::string line =
@@ -59,6 +60,11 @@ void TZLBArchive::WriteErrorLog(const std::string& message) {
     log.Write(line.data(), line.size());
     log.Close();
   } catch (...) {
+    // Said once, without a log line of its own; the operation goes on.
+    if (!errorLogFailureReported_) {
+      errorLogFailureReported_ = true;
+      LogError(texts::kErrorLogNotWritten + ErrorLogFileName, "", "");
+    }
   }
 }
 
@@ -78,9 +84,8 @@ void TZLBArchive::ReportProgress() {
 }
 
 void TZLBArchive::ReportLine(const std::string& text, int percentage) {
-  // Lines naming the password marker (in any case of A-Z) never show, and nothing may be appended
-  // to them.
-  if (platform::FoldAsciiCase(text).find(kPasswordMarker) != std::string::npos) {
+  // Lines naming the password marker never show, and nothing may be appended to them.
+  if (ContainsPasswordMarker(text)) {
     LastReportLine.clear();
     return;
   }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/ArchiveFormat.h"
+#include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/DirectorySearch.h"
 #include "platform/FileSystem.h"
@@ -31,7 +32,7 @@ std::string SearchDirectory(std::string_view directory) {
 }  // namespace
 
 bool TZLBArchive::MatchesMask(const std::string& key, const std::string& mask) const {
-  if (key.starts_with(kPasswordMarker)) return false;
+  if (IsPasswordMarkerName(key)) return false;
   if (platform::TrimBlanks(mask).empty()) return false;
   return platform::WildcardMatch(key, mask);
 }

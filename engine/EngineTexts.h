@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/SystemKind.h"
+
 namespace qvx::texts {
 
 // The pattern with its first "%s" or "%d" replaced by the value.
@@ -68,8 +70,16 @@ inline constexpr const char* kUpdating = "Updating %s";
 inline constexpr const char* kDeleting = "Deleting ";
 inline constexpr const char* kWritingRegistry = "Writing archive registry";
 
+// The error log when none is named: the root of the current drive on Windows; on POSIX, where a
+// user cannot write to the root, the current directory.
+inline constexpr const char* kDefaultErrorLogFileName =
+    platform::kWindowsSystem ? "\\QVX_ERR.txt" : "QVX_ERR.txt";
+// A log that could not be written (followed by its name); said once per operation.
+inline constexpr const char* kErrorLogNotWritten = "Unable to write the error log ";
+// An adding mask or name that selected no file (followed by the mask).
+inline constexpr const char* kNoFileMatches = "No file matches ";
+
 // Defaults.
-inline constexpr const char* kDefaultErrorLogFileName = "\\QVX_ERR.txt";
 inline constexpr const char* kDefaultArchiveExtension = ".ZIV";
 inline constexpr const char* kTempFilePrefix = "QVX";
 

@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "compress/Stream.h"
+#include "engine/PasswordMarker.h"
 #include "platform/DirectorySearch.h"
 #include "platform/File.h"
+#include "platform/FileNameCase.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/NativePath.h"
@@ -21,10 +23,6 @@ namespace {
 
 // A marker lookup compares at most this much of the text from the marker on.
 constexpr std::size_t kMarkerLookupLength = 200;
-
-bool BeginsWithMarker(const std::string& foldedName) {
-  return foldedName.starts_with(kPasswordMarker);
-}
 
 }  // namespace
 
@@ -128,7 +126,8 @@ platform::File TZLBArchive::OpenArchiveForReading() {
 
 void TZLBArchive::CloseArchive() {
   Files.clear();
-  indexByKey_.clear();
+  indexByExactKey_.clear();
+  indexByFoldedKey_.clear();
   markerIndex_.clear();
   indexStale_ = false;
   NewArchive = false;
@@ -221,35 +220,48 @@ void TZLBArchive::SetEntry(int index, const TRegistryEntry& entry) {
     Abandon(texts::kIndexOutOfBounds, texts::kLogIndexBounds);
   }
   TRegistryEntry& slot = Files[static_cast<std::size_t>(index)];
-  if (!platform::EqualsIgnoringAsciiCase(slot.Key(), entry.Key()) ||
-      !platform::EqualsIgnoringAsciiCase(slot.Name(), entry.Name())) {
-    indexStale_ = true;
-  }
+  if (slot.Key() != entry.Key()) indexStale_ = true;
   slot = entry;
+}
+
+std::string TZLBArchive::LookupKey(const std::string& path) const {
+  std::string_view directory = platform::DirectoryPart(path);
+  if (SavePaths) directory = platform::StripDrivePrefix(directory);
+  return std::string(directory) + std::string(platform::NamePart(path));
+}
+
+int TZLBArchive::FindKey(const std::string& key, bool anyCase) {
+  if (indexStale_) RebuildIndex();
+  const auto marker = key.find(kPasswordMarker);
+  if (marker != std::string::npos) {
+    const auto found =
+        markerIndex_.find(platform::FoldAsciiCase(key.substr(marker, kMarkerLookupLength)));
+    return found == markerIndex_.end() ? -1 : found->second;
+  }
+  if (const auto exact = indexByExactKey_.find(key); exact != indexByExactKey_.end()) {
+    return exact->second;
+  }
+  if (!anyCase) return -1;
+  const auto found = indexByFoldedKey_.find(platform::FoldAsciiCase(key));
+  return found == indexByFoldedKey_.end() ? -1 : found->second;
 }
 
 int TZLBArchive::IndexOfFile(const std::string& path) {
   if (ArchiveFileName.empty()) Abandon(texts::kNoArchiveOpen, "");
-  if (indexStale_) RebuildIndex();
+  return FindKey(LookupKey(path), true);
+}
 
-  std::string_view directory = platform::DirectoryPart(path);
-  if (SavePaths) directory = platform::StripDrivePrefix(directory);
-  const std::string key =
-      platform::FoldAsciiCase(std::string(directory) + std::string(platform::NamePart(path)));
-
-  const auto marker = key.find(kPasswordMarker);
-  if (marker != std::string::npos) {
-    const auto found = markerIndex_.find(key.substr(marker, kMarkerLookupLength));
-    return found == markerIndex_.end() ? -1 : found->second;
-  }
-  const auto found = indexByKey_.find(key);
-  return found == indexByKey_.end() ? -1 : found->second;
+int TZLBArchive::IndexOfSourceFile(const std::string& path) {
+  if (ArchiveFileName.empty()) Abandon(texts::kNoArchiveOpen, "");
+  return FindKey(LookupKey(path), platform::kFileNamesIgnoreCase);
 }
 
 void TZLBArchive::RebuildIndex() {
-  indexByKey_.clear();
+  indexByExactKey_.clear();
+  indexByFoldedKey_.clear();
   markerIndex_.clear();
-  indexByKey_.reserve(Files.size());
+  indexByExactKey_.reserve(Files.size());
+  indexByFoldedKey_.reserve(Files.size());
   for (int i = 0; i < static_cast<int>(Files.size()); ++i) IndexEntry(i);
   indexStale_ = false;
 }
@@ -257,9 +269,14 @@ void TZLBArchive::RebuildIndex() {
 void TZLBArchive::IndexEntry(int index) {
   // emplace keeps an existing mapping, so each key maps to its first index.
   const TRegistryEntry& entry = Files[static_cast<std::size_t>(index)];
-  indexByKey_.emplace(platform::FoldAsciiCase(entry.Key()), index);
-  std::string name = platform::FoldAsciiCase(entry.Name());
-  if (BeginsWithMarker(name)) markerIndex_.emplace(std::move(name), index);
+  const std::string name = entry.Name();
+  if (IsPasswordMarkerName(name)) {
+    markerIndex_.emplace(platform::FoldAsciiCase(name), index);
+    return;
+  }
+  std::string key = entry.Key();
+  indexByFoldedKey_.emplace(platform::FoldAsciiCase(key), index);
+  indexByExactKey_.emplace(std::move(key), index);
 }
 
 std::string TZLBArchive::MarkerName() const {
@@ -278,7 +295,7 @@ std::string TZLBArchive::PathKey(const std::string& path) {
 void TZLBArchive::SelectKeysByMask(const std::string& mask) {
   WorkList.clear();
   for (const TRegistryEntry& entry : Files) {
-    if (entry.Name().starts_with(kPasswordMarker)) continue;
+    if (IsPasswordMarkerName(entry.Name())) continue;
     // Keys go to the list as they are: a stored name holding a line break stays one item.
     std::string key = entry.Key();
     if (MatchesMask(key, mask) && !MatchesMask(key, WithoutFiles))

@@ -105,8 +105,15 @@ class TZLBArchive {
   TRegistryEntry GetEntry(int index);
   // Replaces the entry at the index in memory; the file changes when the registry is next written.
   void SetEntry(int index, const TRegistryEntry& entry);
-  // Index of the first entry that the path names, or -1. Raises with no archive open.
+  // Index of the entry that a path the user names refers to, or -1: an entry whose key matches
+  // exactly goes before the first one that matches without regard to the case of A-Z. A path
+  // holding the password marker is compared with the names of the marker entries alone. Raises with
+  // no archive open.
   int IndexOfFile(const std::string& path);
+  // Index of the entry that a file on disk would be stored as, or -1: only a key that the file
+  // system would take for the same file matches, so on a case-sensitive system `ipt_ECN.h` never
+  // names the entry of `ipt_ecn.h`. Raises with no archive open.
+  int IndexOfSourceFile(const std::string& path);
 
   // Creates a new, empty, uniquely named temporary file for a rewrite of the archive and returns
   // its name: in the archive's own directory, so the finished file can be renamed over the archive.
@@ -123,7 +130,8 @@ class TZLBArchive {
                     const std::string& fileMask);
   // Extracts the entries of the open archive that match the mask and not WithoutFiles.
   void ExtractEntries(const std::string& destination, const std::string& fileMask);
-  // Extracts the first entry with the key into the destination directory, by the path properties.
+  // Extracts the entry with the key (an exact match first) into the destination directory, by the
+  // path properties.
   void ExtractFile(const std::string& destination, const std::string& key);
   // Writes exactly the entry's Size bytes into `destination` (empty, at position 0); true when
   // written and, with CheckCRC on, the checksum matched. A corrupt entry raises.
@@ -167,7 +175,8 @@ class TZLBArchive {
 
   // --- Error log and report lines -----------------------------------------------------------
 
-  // Appends "<date time> <archive name>:<message>" and CR LF to the error log; never raises.
+  // Appends "<date time> <archive name>:<message>" and CR LF to the error log; never raises. The
+  // first failure to write it is reported as an error (without a log line).
   void WriteErrorLog(const std::string& message);
   // Shows the operation text for the kinds that report (extract, add, update).
   void ReportProgress();
@@ -279,12 +288,23 @@ class TZLBArchive {
  private:
   void ScanSubdirectoriesAt(const std::string& directory, const std::string& pattern,
                             std::uint32_t excludedAttributes, int depth);
-  // Lookup tables to the first index with a key (Path + Name, case of A-Z folded), and with a
-  // folded Name for the names that begin with the password marker, the only ones a marker lookup
-  // can find. Rebuilt when an entry's key changes.
+  // Places the entry at the index on disk below the destination, by the path properties.
+  void ExtractEntryTo(const std::string& destination, int index);
+
+  // The key that a path stands for: its directory part (drive removed with SavePaths on) and name.
+  std::string LookupKey(const std::string& path) const;
+  // The first index of a key, or -1. Keys holding the marker find marker entries by Name alone;
+  // other keys find ordinary entries, by exact key first and, with `anyCase`, then without regard
+  // to the case of A-Z.
+  int FindKey(const std::string& key, bool anyCase);
+
+  // Lookup tables to the first index with a key. Ordinary entries by exact key and by key with A-Z
+  // folded; marker entries by folded Name, the only ones a marker lookup can find. Rebuilt when an
+  // entry's key changes.
   void RebuildIndex();
   void IndexEntry(int index);
-  std::unordered_map<std::string, int> indexByKey_;
+  std::unordered_map<std::string, int> indexByExactKey_;
+  std::unordered_map<std::string, int> indexByFoldedKey_;
   std::unordered_map<std::string, int> markerIndex_;
   bool indexStale_ = false;
 
@@ -295,6 +315,7 @@ class TZLBArchive {
   std::int64_t openedSize_ = 0;  // size of the archive file when it was last read
   std::chrono::steady_clock::time_point lastProgressReport_;
   bool destroying_ = false;
+  bool errorLogFailureReported_ = false;
 };
 
 }  // namespace qvx

@@ -17,7 +17,8 @@ struct FoundFile {
 
 // Called for an entry that the search cannot report: a dangling symbolic link, a link to a
 // directory, a FIFO, socket or device, or a name that has no Windows form. `path` is the entry's
-// path in Windows form (directory as given plus the name), `reason` says why it was passed over.
+// path in Windows form (directory as given plus the name, quoted by QuoteNativeName so that a
+// backslash inside it is shown as it is on disk), `reason` says why it was passed over.
 using SkippedEntryHandler = std::function<void(const std::string& path, const std::string& reason)>;
 
 // Enumerates the entries of one directory whose names match a pattern.

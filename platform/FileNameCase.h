@@ -7,15 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/SystemKind.h"
 #include "platform/WindowsPath.h"
 
 namespace qvx::platform {
 
-#ifdef _WIN32
-inline constexpr bool kFileNamesIgnoreCase = true;
-#else
-inline constexpr bool kFileNamesIgnoreCase = false;
-#endif
+inline constexpr bool kFileNamesIgnoreCase = kWindowsSystem;
 
 // The text under which the file system tells names apart: folded where case is ignored, unchanged
 // where it is not.

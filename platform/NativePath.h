@@ -20,6 +20,14 @@ std::string FromNativePath(std::string_view nativePath);
 // True when a native file name (one component) can be written in Windows form.
 bool HasWindowsForm(std::string_view nativeName);
 
+// A native name without a Windows form, placed in Windows-form text so that it is shown as it is
+// on disk: each backslash of the name is doubled, which ToDisplayText turns back into one.
+std::string QuoteNativeName(std::string_view nativeName);
+
+// Windows-form text as the user sees it on this system. On POSIX every backslash is shown as '/',
+// but a doubled one (a backslash inside a native name) as a single '\'.
+std::string ToDisplayText(std::string_view windowsText);
+
 // The process's current directory in Windows form, without a drive and without a trailing
 // backslash ("\home\u"; the root is "\").
 // Throws IoError when the system cannot tell it (the directory was removed).

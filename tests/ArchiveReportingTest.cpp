@@ -123,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {R(kAddLine), R("Adding C:\\x\\qvx32pwdsecret"), R("@PERCENT@", -50)},
                    {kAddLine},
                    "@PERCENT@"},
-        ReportCase{"MarkerIsFoundInAnyLetterCase", {R("Extracting C:\\QVX32PWDsecret")}, {}, ""},
+        // Only the marker in its own letters is hidden: another file's name shows.
+        ReportCase{"MarkerInOtherLettersIsAnOrdinaryName",
+                   {R("Extracting C:\\QVX32PWDsecret")},
+                   {"Extracting C:\\QVX32PWDsecret"},
+                   "Extracting C:\\QVX32PWDsecret"},
         ReportCase{"RatioWithNothingReportedIsNotWritten", {R("@PERCENT@", -50)}, {}, "@PERCENT@"},
         ReportCase{"RatioWithoutNegativePercentageIsNotWritten",
                    {R(kAddLine), R("@PERCENT@", 0)},
@@ -230,27 +234,31 @@ TEST_F(ErrorLogTest, CreatesAMissingLogWithoutAnArchiveName) {
   EXPECT_TRUE(std::regex_match(lines[0], LogLinePattern("", "No archive open"))) << lines[0];
 }
 
-TEST_F(ErrorLogTest, FailuresAreSwallowed) {
+TEST_F(ErrorLogTest, AFailureIsReportedOnceAndTheOperationGoesOn) {
   MakeDirNative("adir");
+  std::vector<std::string> events;
+  archive_.OnErrorLogged = [&events](const std::string& text) { events.push_back(text); };
   for (const std::string& name : {std::string("\\nonexistent-dir-xyz\\log.txt"), WinPath("adir")}) {
     SCOPED_TRACE(name);
     archive_.ErrorLogFileName = name;
     EXPECT_NO_THROW(archive_.WriteErrorLog("Index bounds"));
     EXPECT_EQ(archive_.ErrorLogFileName, name);
   }
+  EXPECT_EQ(events, std::vector<std::string>{
+                        "Unable to write the error log \\nonexistent-dir-xyz\\log.txt"});
+  EXPECT_EQ(window_.lines(), std::vector<std::string>{""});  // the new window's empty line
   EXPECT_EQ(ListNative(), std::vector<std::string>{"adir"});
   EXPECT_TRUE(ListNative("adir").empty());
 }
 
-TEST_F(ErrorLogTest, BlankNameFallsBackToTheDefaultInTheRoot) {
-  // The default log lives in the root directory; remove it afterwards if this test made it.
-  const std::filesystem::path rootLog = "/QVX_ERR.txt";
-  const bool existedBefore = std::filesystem::exists(rootLog);
+TEST_F(ErrorLogTest, BlankNameFallsBackToTheDefaultInTheCurrentDirectory) {
+  const test::CurrentDirectoryScope here(NativePath());
   archive_.ErrorLogFileName = "   ";
-  EXPECT_NO_THROW(archive_.WriteErrorLog("Index bounds"));
-  EXPECT_EQ(archive_.ErrorLogFileName, "\\QVX_ERR.txt");
-  std::error_code ignored;
-  if (!existedBefore) std::filesystem::remove(rootLog, ignored);
+  archive_.WriteErrorLog("Index bounds");
+  EXPECT_EQ(archive_.ErrorLogFileName, "QVX_ERR.txt");
+  const std::vector<std::string> lines = SplitAfterCrLf(LogText("QVX_ERR.txt"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(std::regex_match(lines[0], LogLinePattern("", "Index bounds"))) << lines[0];
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(CommandTest, ParseSwitchesSetsTheEngineAndLaterSwitchesWin) {
          EXPECT_EQ(e.SubDirLowLevel, -1);
          EXPECT_TRUE(e.SavePaths);
          EXPECT_TRUE(e.ExtractWithPath);
-         EXPECT_EQ(e.ErrorLogFileName, "\\QVX_ERR.txt");
+         EXPECT_EQ(e.ErrorLogFileName, "QVX_ERR.txt");
          EXPECT_TRUE(p.ListSizes);
          EXPECT_FALSE(p.NoPasswordCheck);
        }},
@@ -189,7 +189,7 @@ TEST_F(CommandTest, ParseSwitchesSetsTheEngineAndLaterSwitchesWin) {
       {"t;",
        [](const TZLBArchive& e, const CommandProcessor&) {
          EXPECT_TRUE(e.CreateErrorLog);
-         EXPECT_EQ(e.ErrorLogFileName, "\\QVX_ERR.txt");
+         EXPECT_EQ(e.ErrorLogFileName, "QVX_ERR.txt");
        }},
       {"tmy.log;@1000;#$10;",
        [](const TZLBArchive& e, const CommandProcessor& p) {
@@ -251,17 +251,12 @@ TEST(StrToInt, AcceptsDecimalAndHexadecimalWithinRange) {
   }
 }
 
-TEST_F(CommandTest, UsageTextIsTheFortySixLines) {
+TEST_F(CommandTest, UsageTextIsShownAsTheFortySixLinesOfTheFixture) {
   window.Clear();
   processor.WriteUsage();
-  ASSERT_EQ(window.LineCount(), 46);
-  EXPECT_EQ(window.lines()[0], "QVX32W.exe, 8.10.2001");
-  EXPECT_EQ(window.lines()[18], "  for current directory use \".\" character");
-  EXPECT_EQ(window.lines()[33],
-            "  -t[<ErrorLogFileName>] create error log file ErrorLogFileName default is "
-            "\"\\QVX_ERR.txt\"");
-  EXPECT_EQ(window.lines()[45],
-            " qvx32w m x.dat (merging split files \"x.dat\" (x.dat1,x.dat2...))");
+  std::vector<std::string> shown;
+  for (const std::string& line : window.lines()) shown.push_back(platform::ToDisplayText(line));
+  EXPECT_EQ(shown, test::FixtureLines("usage-posix.txt"));
 }
 
 }  // namespace

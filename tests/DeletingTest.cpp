@@ -14,6 +14,7 @@
 #include "compress/Stream.h"
 #include "engine/ArchiveFormat.h"
 #include "engine/DataBlock.h"
+#include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/SystemCallFaults.h"
 #include "tests/TestSupport.h"
@@ -511,7 +512,7 @@ TEST_F(RenamingTest, LongNewNamesAreCutAndKeepTheirBackslash) {
 
 TEST_F(RenamingTest, RenamingTheMarkerChangesThePassword) {
   OpenFresh(RenamingLayout());
-  engine->RenameEntry("QVX32PWDpw", "qvx32pwdNew");
+  engine->RenameEntry("qvx32pwdPW", "qvx32pwdNew");
   EXPECT_EQ(ReadBack().dataArea, OnDisk(original).dataArea);
   for (const auto& [password, accepted] :
        std::vector<std::pair<std::string, bool>>{{"New", true}, {"nEW", true}, {"PW", false}}) {

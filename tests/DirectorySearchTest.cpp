@@ -13,6 +13,7 @@
 #include "platform/DateTime.h"
 #include "platform/DirectorySearch.h"
 #include "platform/FileSystem.h"
+#include "platform/NativePath.h"
 #include "platform/SystemCallFaults.h"
 #include "tests/TestSupport.h"
 
@@ -133,9 +134,11 @@ TEST_F(DirectorySearchTest, EntriesThatCannotBeReportedGoToSkippedHandler) {
       {WinPath("linkdir"), "symbolic link to a directory"},
       {WinPath("dangling"), "dangling symbolic link"},
       {WinPath("fifo"), "not a regular file or directory"},
-      {WinPath("back\\slash"), "name cannot be written in Windows form"},
+      // The name's own backslash is quoted, so it is shown as it is on disk.
+      {WinPath("back\\\\slash"), "name cannot be written in Windows form"},
   };
   EXPECT_EQ(result.skipped, expected);
+  EXPECT_EQ(ToDisplayText(WinPath("back\\\\slash")), NativePath("back\\slash"));
   for (const char* name : {"linkdir", "dangling", "fifo", "back\\slash"}) {
     EXPECT_EQ(result.found.count(name), 0u) << name;
   }

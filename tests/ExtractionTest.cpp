@@ -14,6 +14,7 @@
 
 #include "compress/Stream.h"
 #include "engine/DataBlock.h"
+#include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/DateTime.h"
 #include "tests/TestSupport.h"

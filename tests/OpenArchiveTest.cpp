@@ -275,14 +275,15 @@ TEST_F(EngineTest, CreateArchiveAddsTheDefaultExtensionAndPreparesANewArchive) {
   EXPECT_FALSE(engine->newArchive());
 }
 
-TEST_F(EngineTest, IndexOfFileFindsTheFirstEntryWithTheKey) {
+TEST_F(EngineTest, IndexOfFilePrefersTheExactKeyThenTheFirstInAnyCase) {
   const std::vector<TRegistryEntry> entries = {
       Entry("\\dir\\", "a.txt"),            // 0
       Entry("", "b.txt"),                   // 1
       Entry("C:\\DIR\\", "c.txt"),          // 2
       Entry("\\some\\", "qvx32pwdSecret"),  // 3: password marker
       Entry("\\dir\\", "\xC4.txt"),         // 4: a letter outside A-Z
-      Entry("\\DIR\\", "A.TXT"),            // 5: same key as 0
+      Entry("\\DIR\\", "A.TXT"),            // 5: same key as 0 in other letter case
+      Entry("", "QVX32PWDsecret"),          // 6: an ordinary file, not a marker
   };
   WriteNative("arc.qvx", ArchiveBytes(entries));
   ASSERT_TRUE(engine->OpenArchive(WinPath("arc.qvx")));
@@ -290,27 +291,35 @@ TEST_F(EngineTest, IndexOfFileFindsTheFirstEntryWithTheKey) {
   struct Case {
     bool savePaths;
     std::string path;
-    int index;
+    int index;        // IndexOfFile: a name the user typed
+    int sourceIndex;  // IndexOfSourceFile: a file on this case-sensitive system
   };
   const Case cases[] = {
-      {true, "C:\\DIR\\A.TXT", 0},
-      {true, "\\dir\\a.txt", 0},
-      {false, "C:\\DIR\\A.TXT", -1},
-      {false, "c:\\dir\\C.TXT", 2},
-      {true, "c:\\dir\\C.TXT", -1},
-      {true, "b.txt", 1},
-      {false, "b.txt", 1},
-      {true, "D:b.txt", 1},
-      {true, "x:\\any\\where\\QVX32PWDsecret", 3},
-      {true, "qvx32pwdSecret", 3},
-      {true, "qvx32pwdOther", -1},
-      {true, "\\dir\\\xE4.txt", -1},
-      {true, "\\DIR\\\xC4.TXT", 4},
-      {true, "\\dir\\a.tx", -1},
+      {true, "C:\\DIR\\A.TXT", 5, 5},
+      {true, "\\dir\\a.txt", 0, 0},
+      {true, "\\Dir\\a.TXT", 0, -1},
+      {false, "C:\\DIR\\A.TXT", -1, -1},
+      {false, "c:\\dir\\C.TXT", 2, -1},
+      {true, "c:\\dir\\C.TXT", -1, -1},
+      {true, "b.txt", 1, 1},
+      {false, "b.txt", 1, 1},
+      {true, "D:b.txt", 1, 1},
+      // A text holding the marker finds a marker entry by Name alone, the password in any case.
+      {true, "x:\\any\\where\\qvx32pwdSECRET", 3, 3},
+      {true, "qvx32pwdSecret", 3, 3},
+      {true, "qvx32pwdOther", -1, -1},
+      // The marker in other letters is no marker: only the ordinary entry of that key is found.
+      {true, "QVX32PWDsecret", 6, 6},
+      {true, "x:\\any\\where\\QVX32PWDsecret", -1, -1},
+      {true, "\\dir\\\xE4.txt", -1, -1},
+      {true, "\\DIR\\\xC4.TXT", 4, -1},
+      {true, "\\dir\\a.tx", -1, -1},
   };
   for (const auto& c : cases) {
     engine->SavePaths = c.savePaths;
     EXPECT_EQ(engine->IndexOfFile(c.path), c.index) << c.path << " SavePaths " << c.savePaths;
+    EXPECT_EQ(engine->IndexOfSourceFile(c.path), c.sourceIndex)
+        << c.path << " SavePaths " << c.savePaths;
   }
 
   // Changing an entry's key moves the first match to the next entry with the old key.

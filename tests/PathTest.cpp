@@ -92,19 +92,19 @@ TEST(PathTest, ConvertsFromNativePaths) {
   EXPECT_FALSE(HasWindowsForm("back\\slash"));
 }
 
-// Restores the process's working directory when it goes out of scope.
-class WorkingDirectoryScope {
- public:
-  explicit WorkingDirectoryScope(const std::filesystem::path& directory) {
-    std::filesystem::current_path(directory);
-  }
-  ~WorkingDirectoryScope() { std::filesystem::current_path(saved_); }
-  WorkingDirectoryScope(const WorkingDirectoryScope&) = delete;
-  WorkingDirectoryScope& operator=(const WorkingDirectoryScope&) = delete;
-
- private:
-  std::filesystem::path saved_ = std::filesystem::current_path();
-};
+TEST(PathTest, DisplayShowsSeparatorsAsSlashesAndQuotedNamesAsOnDisk) {
+  const struct {
+    std::string windows;
+    std::string shown;
+  } cases[] = {
+      {"\\home\\u\\a.txt", "/home/u/a.txt"},
+      {"Skipped \\src\\" + QuoteNativeName("back\\slash.txt") + ": why",
+       "Skipped /src/back\\slash.txt: why"},
+      {"\\src\\" + QuoteNativeName("\\\\two\\"), "/src/\\\\two\\"},
+      {"no separator", "no separator"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToDisplayText(c.windows), c.shown) << c.windows;
+}
 
 class PathCurrentDirectoryTest : public test::ScratchDirTest {};
 
@@ -112,11 +112,11 @@ TEST_F(PathCurrentDirectoryTest, ReportsWindowsFormWithoutDriveOrTrailingBacksla
   MakeDirNative("sub dir");
   const std::string real = std::filesystem::canonical(NativePath("sub dir")).string();
   {
-    WorkingDirectoryScope scope(real);
+    test::CurrentDirectoryScope scope(real);
     EXPECT_EQ(CurrentDirectory(), FromNativePath(real));
     EXPECT_NE(CurrentDirectory().back(), '\\');
   }
-  WorkingDirectoryScope scope("/");
+  test::CurrentDirectoryScope scope("/");
   EXPECT_EQ(CurrentDirectory(), "\\");
 }
 

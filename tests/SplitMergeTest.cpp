@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "cli/CommandProcessor.h"
 #include "tests/TestSupport.h"
@@ -113,7 +114,7 @@ TEST_F(SplitMergeTest, MissingPieceLeavesEverythingAsItWas) {
   const Bytes first = ReadNative("x.dat");
   const Bytes last = ReadNative("x.dat2");
   window.Clear();
-  Merge("x.dat");
+  EXPECT_THROW(Merge("x.dat"), ECommandFailed);
   EXPECT_EQ(window.lines().back(), "Error, split files count, in " + WinPath("x.dat"));
   EXPECT_EQ(ReadNative("x.dat"), first);
   EXPECT_EQ(ReadNative("x.dat2"), last);
@@ -164,8 +165,13 @@ TEST_F(SplitMergeTest, RefusedSplitsAndMergesWriteNothing) {
   Split("*.dat", 1000);
   Merge("x?dat");
   EXPECT_TRUE(window.lines().empty());
-  Split("none", 1000);
-  EXPECT_EQ(window.lines(), std::vector<std::string>{"File not found " + WinPath("none")});
+  for (const auto& run : {std::function<void()>([this] { Split("none", 1000); }),
+                          std::function<void()>([this] { Merge("none"); })}) {
+    window.Clear();
+    EXPECT_THROW(run(), ECommandFailed);
+    EXPECT_EQ(window.lines(), std::vector<std::string>{"File not found " + WinPath("none")});
+  }
+  EXPECT_EQ(ListNative(), std::vector<std::string>{"x.dat"});
 }
 
 }  // namespace

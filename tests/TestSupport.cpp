@@ -16,6 +16,24 @@ namespace fs = std::filesystem;
 
 namespace qvx::test {
 
+std::vector<std::string> FixtureLines(const std::string& name) {
+  std::ifstream in(std::string(QVX_TEST_FIXTURES) + "/" + name);
+  if (!in) throw std::runtime_error("missing fixture " + name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+CurrentDirectoryScope::CurrentDirectoryScope(const std::string& nativeDirectory)
+    : previous_(fs::current_path().string()) {
+  fs::current_path(nativeDirectory);
+}
+
+CurrentDirectoryScope::~CurrentDirectoryScope() {
+  std::error_code ignored;
+  fs::current_path(previous_, ignored);
+}
+
 void ScratchDirTest::SetUp() {
   std::string pattern = (fs::temp_directory_path() / "qvx-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

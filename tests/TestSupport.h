@@ -38,6 +38,21 @@ class ScratchDirTest : public ::testing::Test {
   std::string root_;  // native, no trailing slash
 };
 
+// The lines of a file in tests/fixtures, without their line ends.
+std::vector<std::string> FixtureLines(const std::string& name);
+
+// Makes a native directory the process's current directory for its lifetime, then goes back.
+class CurrentDirectoryScope {
+ public:
+  explicit CurrentDirectoryScope(const std::string& nativeDirectory);
+  ~CurrentDirectoryScope();
+  CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
+  CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 // zlib's own one-shot deflate and inflate, as an independent reference for the streams under test.
 // With compression (level above 0) the one-shot output does not depend on how input is fed.
 Bytes ReferenceDeflate(const Bytes& input, int level);

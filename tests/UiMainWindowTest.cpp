@@ -10,6 +10,7 @@
 #include "tests/UiTest.h"
 #include "ui/QVXAdd1.h"
 #include "ui/QVXExtract1.h"
+#include "ui/Text.h"
 
 namespace qvx::test {
 namespace {
@@ -250,7 +251,8 @@ TEST_F(UiMainWindowTest, HelpShowsExactlyTheUsageText) {
   AddThroughWindow(NativePath("h.qvx"), {"src/a.txt"});
   Main().Help1Click();
   QStringList usage;
-  for (const char* line : texts::kUsage) usage << QString::fromUtf8(line).replace('\\', '/');
+  for (const std::string& line : test::FixtureLines("usage-posix.txt"))
+    usage << ui::ToQString(line);
   EXPECT_EQ(Memo().Lines(), usage);
   EXPECT_TRUE(Memo().isVisible());
 }

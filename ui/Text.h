@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/NativePath.h"
+
 namespace qvx::ui {
 
 inline QString ToQString(std::string_view text) {
@@ -16,9 +18,9 @@ inline std::string ToStdString(const QString& text) {
   return text.toUtf8().toStdString();
 }
 
-// The text as it is shown: every backslash becomes a slash.
+// Windows-form text as it is shown on this system (see platform::ToDisplayText).
 inline QString ForDisplay(std::string_view text) {
-  return ToQString(text).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return ToQString(platform::ToDisplayText(text));
 }
 
 }  // namespace qvx::ui

@@ -25,7 +25,7 @@ struct DirectorySearch::State {
   DIR* handle = nullptr;
 
   void Skip(const std::string& name, const char* reason) const {
-    if (onSkipped) onSkipped(directory + name, reason);
+    if (onSkipped) onSkipped(directory + QuoteNativeName(name), reason);
   }
 };
 

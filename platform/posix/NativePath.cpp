@@ -30,6 +30,37 @@ bool HasWindowsForm(std::string_view nativeName) {
   return nativeName.find('\\') == std::string_view::npos;
 }
 
+std::string QuoteNativeName(std::string_view nativeName) {
+  std::string quoted;
+  quoted.reserve(nativeName.size());
+  for (const char c : nativeName) {
+    if (c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
+
+std::string ToDisplayText(std::string_view windowsText) {
+  // In a run of backslashes, pairs are quoted backslashes of a name; an odd one out is the
+  // separator before that name.
+  std::string shown;
+  shown.reserve(windowsText.size());
+  for (std::size_t at = 0; at < windowsText.size();) {
+    if (windowsText[at] != '\\') {
+      shown += windowsText[at++];
+      continue;
+    }
+    std::size_t run = 0;
+    while (at < windowsText.size() && windowsText[at] == '\\') {
+      ++run;
+      ++at;
+    }
+    if (run % 2 == 1) shown += '/';
+    shown.append(run / 2, '\\');
+  }
+  return shown;
+}
+
 std::string CurrentDirectory() {
   const std::string native = sys::CurrentWorkingDirectory();
   if (native.empty()) throw IoError("getcwd", ".", errno);

@@ -25,6 +25,8 @@ Begin Split big.dat
 End   Split big.dat    6 files
 Begin Merging big.dat     6 files
 Error, split files count, in big.dat
+qvx32w: Error, split files count, in big.dat
+[2]
 $ ls big.dat*
 big.dat
 big.dat1
