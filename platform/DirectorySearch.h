@@ -24,7 +24,8 @@ using SkippedEntryHandler = std::function<void(const std::string& path, const st
 // Enumerates the entries of one directory whose names match a pattern.
 //
 // - The pattern uses '?' and '*' and is matched without regard to the case of A-Z; "*.*" and "*"
-//   match every name, with or without a dot.
+//   match every name, with or without a dot. A pattern without wildcards that names an entry in
+//   exactly its letters finds that entry alone (on a system where case tells names apart).
 // - Regular files and read-only files are always reported; entries with the hidden, system or
 //   directory attribute only when `attributeMask` holds each such attribute they carry.
 // - "." and ".." are reported like any directory (when the mask has faDirectory and they match).

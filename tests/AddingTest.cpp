@@ -281,6 +281,32 @@ TEST_F(AddingTest, StoredNameDecidesBetweenAddingAndUpdating) {
   }
 }
 
+TEST_F(AddingTest, NamesDifferingOnlyInLetterCaseAreTwoFiles) {
+  WriteFile("x/ipt_ECN.h", Text("upper"));
+  WriteFile("x/ipt_ecn.h", Text("lower"));
+  StartNewArchive();
+  engine->AddFileList(WinPath("x\\ipt_ECN.h") + "\r\n" + WinPath("x\\ipt_ecn.h"));
+  DiskArchive disk = ReadDisk();
+  ASSERT_EQ(disk.Names(), (std::vector<std::string>{"ipt_ECN.h", "ipt_ecn.h", "qvx32pwd"}));
+  EXPECT_EQ(disk.contents[0], Text("upper"));
+  EXPECT_EQ(disk.contents[1], Text("lower"));
+
+  // Each file refreshes its own entry only, by adding and by updating.
+  WriteFile("x/ipt_ECN.h", Text("upper, changed"));
+  engine->AddFileList(WinPath("x\\ipt_ECN.h"));
+  disk = ReadDisk();
+  EXPECT_EQ(disk.ContentOf("ipt_ECN.h"), Text("upper, changed"));
+  EXPECT_EQ(disk.ContentOf("ipt_ecn.h"), Text("lower"));
+  WriteFile("x/ipt_ecn.h", Text("lower, changed"));
+  engine->UpdateFiles("*");
+  disk = ReadDisk();
+  EXPECT_EQ(disk.Names(), (std::vector<std::string>{"ipt_ECN.h", "ipt_ecn.h", "qvx32pwd"}));
+  EXPECT_EQ(disk.ContentOf("ipt_ECN.h"), Text("upper, changed"));
+  EXPECT_EQ(disk.ContentOf("ipt_ecn.h"), Text("lower, changed"));
+  EXPECT_TRUE(events.empty());
+  ExpectEngineMatchesDisk();
+}
+
 TEST_F(AddingTest, BlockFormAndRatioLineFollowTheContents) {
   struct Case {
     const char* what;

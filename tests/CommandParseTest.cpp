@@ -115,6 +115,7 @@ TEST_F(CommandTest, WordsFillTheirOperandsInOrder) {
     EXPECT_EQ(processor.DestPath, c.dest);
     EXPECT_EQ(processor.FileName, c.file);
     EXPECT_EQ(processor.NewFileName, c.newFile);
+    EXPECT_EQ(processor.Switches, c.switches);
   }
 }
 

@@ -323,7 +323,13 @@ TEST_F(DeletingTest, BlockBeyondTheEndOfTheFileLeavesTheArchiveAsItWas) {
   original = stream.data();
   Reopen();
 
-  EXPECT_ANY_THROW(engine->DeleteFiles("gone.txt"));
+  // The block lies past the end of the file: reading it fails, and that ends the operation.
+  try {
+    engine->DeleteFiles("gone.txt");
+    ADD_FAILURE() << "deleting went on past a block beyond the end of the file";
+  } catch (const EStreamError& error) {
+    EXPECT_STREQ(error.what(), "Stream read error");
+  }
   EXPECT_EQ(ReadNative("arc.qvx"), original);
   ExpectSameEntries(ReadBack().entries, {gone, damaged});
 }

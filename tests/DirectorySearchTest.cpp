@@ -105,6 +105,24 @@ TEST_F(DirectorySearchTest, PatternsAndAttributeMasksSelectEntries) {
   }
 }
 
+TEST_F(DirectorySearchTest, ANameWithoutWildcardsPrefersItsOwnLetters) {
+  WriteNative("ipt_ECN.h", "upper");
+  WriteNative("ipt_ecn.h", "lower");
+  const struct {
+    const char* pattern;
+    Names expected;
+  } cases[] = {
+      {"ipt_ECN.h", {"ipt_ECN.h"}},
+      {"ipt_ecn.h", {"ipt_ecn.h"}},
+      {"IPT_ECN.H", {"ipt_ECN.h", "ipt_ecn.h"}},  // no exact name: any letter case
+      {"ipt_?cn.h", {"ipt_ECN.h", "ipt_ecn.h"}},
+      {"A.TXT", {"a.txt"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NamesOf(Search(WinPath(), c.pattern, 0)), c.expected) << c.pattern;
+  }
+}
+
 TEST_F(DirectorySearchTest, ReportsAttributesSizesAndLinkTargets) {
   const Result result = Search(WinPath(), "*", kAllAttributes);
   const double targetTime = FileTimeToDateTime(kTargetTime);

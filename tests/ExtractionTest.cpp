@@ -17,6 +17,7 @@
 #include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/DateTime.h"
+#include "platform/IoError.h"
 #include "tests/TestSupport.h"
 
 namespace qvx {
@@ -62,20 +63,6 @@ bool HoldsControlCharacter(const std::string& text) {
   return std::any_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
-
-// Runs the test's body in another current directory and goes back afterwards.
-class CurrentDirectoryScope {
- public:
-  explicit CurrentDirectoryScope(const std::string& nativePath) : saved_(fs::current_path()) {
-    fs::current_path(nativePath);
-  }
-  ~CurrentDirectoryScope() { fs::current_path(saved_); }
-  CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
-  CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
-
- private:
-  fs::path saved_;
-};
 
 class ExtractionTest : public test::ScratchDirTest {
  protected:
@@ -279,7 +266,7 @@ TEST_F(ExtractionTest, RelativeAndBlankDestinationsLieInTheCurrentDirectory) {
   };
   const std::string name = WriteArchive("arc.qvx", {Stored("\\d\\", "a.txt", Text("A"))});
   MakeDirNative("cwd");
-  const CurrentDirectoryScope inScratch(NativePath("cwd"));
+  const test::CurrentDirectoryScope inScratch(NativePath("cwd"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetEngine();
@@ -432,6 +419,53 @@ TEST_F(ExtractionTest, PasswordGateRefusesAnArchiveWithoutTheMarkerOfThePassword
       EXPECT_TRUE(Logged("Invalid archive password " + name));
     }
   }
+}
+
+TEST_F(ExtractionTest, TheMarkerInOtherLettersIsAnOrdinaryFileAndOpensNoGate) {
+  // The archive's only marker is that of the empty password; QVX32PWDsecret is a user's file.
+  const std::string name =
+      WriteArchive("arc.qvx", {Stored("", "QVX32PWDsecret", Text("data"))}, "");
+  engine->Password = "secret";
+  engine->ExtractFiles(name, WinPath("refused"), "");
+  EXPECT_FALSE(fs::exists(NativePath("refused")));
+  EXPECT_EQ(events, std::vector<std::string>{"Invalid archive password: " + name});
+
+  ResetEngine();
+  engine->ExtractFiles(name, WinPath("out"), "");
+  EXPECT_EQ(FilesBelow("out"), std::set<std::string>{"out/QVX32PWDsecret"});
+  EXPECT_TRUE(events.empty());
+  fs::remove_all(NativePath("out"));  // its name would pass for a temporary file left behind
+}
+
+TEST_F(ExtractionTest, EntriesUnderOneKeyAreEachWrittenFromTheirOwnBlock) {
+  const std::string name = WriteArchive("arc.qvx", {Stored("\\d\\", "same.txt", Text("first")),
+                                                    Stored("\\D\\", "SAME.txt", Text("other case")),
+                                                    Stored("\\d\\", "same.txt", Text("second"))});
+  std::vector<std::string> written;
+  engine->OnFileExtracted = [&written](const std::string& file) { written.push_back(file); };
+  for (const bool withPath : {true, false}) {
+    SCOPED_TRACE(withPath ? "x" : "e");
+    written.clear();
+    fs::remove_all(NativePath("out"));
+    engine->ExtractWithPath = withPath;
+    engine->ExtractFiles(name, WinPath("out"), "");
+    EXPECT_EQ(written.size(), 3u);
+    const std::string dir = withPath ? "out/d/" : "out/";
+    EXPECT_EQ(ReadNative(dir + "same.txt"), Text("second"));
+    if (withPath) {
+      EXPECT_EQ(ReadNative("out/D/SAME.txt"), Text("other case"));
+    }
+  }
+  EXPECT_TRUE(events.empty());
+
+  // A key asked for by name finds its own letters first, then the first entry in any case.
+  ResetEngine();
+  ASSERT_TRUE(engine->OpenArchive(name));
+  engine->ExtractWithPath = false;
+  engine->ExtractFile(WinPath("one"), "\\D\\SAME.txt");
+  EXPECT_EQ(ReadNative("one/SAME.txt"), Text("other case"));
+  engine->ExtractFile(WinPath("two"), "\\d\\SAME.TXT");
+  EXPECT_EQ(ReadNative("two/same.txt"), Text("first"));
 }
 
 TEST_F(ExtractionTest, RefusesEntriesThatCouldLeaveTheDestination) {
@@ -589,7 +623,16 @@ TEST_F(ExtractionTest, AnOutputThatCannotBeCreatedEndsTheOperation) {
   MakeDirNative("out/a.txt");
   WriteNative("out/a.txt/inside", "kept");
 
-  EXPECT_ANY_THROW(engine->ExtractFiles(name, WinPath("out"), ""));
+  // The directory in the output's place cannot be replaced by the file: the system's refusal,
+  // naming the place, ends the operation.
+  try {
+    engine->ExtractFiles(name, WinPath("out"), "");
+    ADD_FAILURE() << "extraction put a file in place of a directory";
+  } catch (const platform::IoError& error) {
+    EXPECT_TRUE(std::string(error.what()).starts_with("rename " + WinPath("out\\QVX")))
+        << error.what();
+    EXPECT_TRUE(std::string(error.what()).ends_with(": Is a directory")) << error.what();
+  }
 
   EXPECT_EQ(ReadText("out/a.txt/inside"), "kept");
   EXPECT_EQ(ListNative("out"), std::vector<std::string>{"a.txt"});

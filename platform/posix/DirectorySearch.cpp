@@ -20,6 +20,9 @@ struct DirectorySearch::State {
   std::string directory;        // Windows form with a trailing backslash, or empty
   std::string nativeDirectory;  // with a trailing slash, or empty for the current directory
   std::string pattern;
+  // A pattern without wildcards that names an existing entry exactly finds that entry alone: where
+  // letter case tells names apart, "ipt_ECN.h" does not also pick up "ipt_ecn.h".
+  bool exactNameOnly = false;
   std::uint32_t attributeMask;
   SkippedEntryHandler onSkipped;
   DIR* handle = nullptr;
@@ -35,6 +38,10 @@ DirectorySearch::DirectorySearch(const std::string& directory, const std::string
   state_->directory = WithTrailingBackslash(directory);
   state_->nativeDirectory = ToNativePath(state_->directory);
   state_->pattern = pattern;
+  if (pattern.find_first_of("*?") == std::string::npos && HasWindowsForm(pattern)) {
+    struct stat info {};
+    state_->exactNameOnly = sys::LinkStat(state_->nativeDirectory + pattern, info) == 0;
+  }
   state_->attributeMask = attributeMask;
   state_->onSkipped = std::move(onSkipped);
   state_->handle =
@@ -50,7 +57,8 @@ bool DirectorySearch::Next(FoundFile& found) {
   if (state.handle == nullptr) return false;
   while (const dirent* entry = sys::ReadDirectory(state.handle)) {
     const std::string name = entry->d_name;
-    if (!MatchesSearchPattern(name, state.pattern)) continue;
+    if (state.exactNameOnly ? name != state.pattern : !MatchesSearchPattern(name, state.pattern))
+      continue;
 
     struct stat info {};
     const std::string native = state.nativeDirectory + name;

@@ -39,3 +39,12 @@ qvx32w: Archive file not found
 $ qvx32w x '' out
 Invalid archive name
 [3]
+# Split and merge of a file that is not there are failures.
+$ qvx32w s data
+File not found data.qvx
+qvx32w: File not found data.qvx
+[2]
+$ qvx32w m data
+File not found data.qvx
+qvx32w: File not found data.qvx
+[2]
