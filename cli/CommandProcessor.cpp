@@ -31,10 +31,6 @@ std::string Cut(std::string text) {
   return text;
 }
 
-bool HasWildcard(const std::string& name) {
-  return name.find_first_of("*?") != std::string::npos;
-}
-
 // The archive operand with ".qvx" appended when its last component has no dot.
 std::string WithDefaultExtension(const std::string& name) {
   const auto slash = name.rfind('\\');
@@ -204,7 +200,7 @@ bool CommandProcessor::ExecuteArchiveCommand(bool useFileList) {
     } else if (command == 'a' || command == 'b') {
       engine->CreateArchive(ArchiveName);
       created = true;
-    } else if (!HasWildcard(ArchiveName)) {
+    } else if (!platform::HasWildcard(ArchiveName)) {
       Fail(texts::kArchiveNotFound + ArchiveName);
     } else {
       // A mask matches no archive for these commands; nothing is written to the window for it.

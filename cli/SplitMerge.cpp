@@ -11,6 +11,7 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
+#include "platform/WindowsPath.h"
 
 namespace qvx {
 
@@ -22,10 +23,6 @@ constexpr std::string_view kHeaderMarker = "SplitQVX32(";
 constexpr std::int64_t kMaxPieces = 9999999;
 // Pieces are copied through a buffer of this size.
 constexpr std::size_t kCopyBlock = 2048;
-
-bool HasWildcard(const std::string& name) {
-  return name.find_first_of("*?") != std::string::npos;
-}
 
 std::string PieceName(const std::string& fileName, std::int64_t index) {
   return fileName + std::to_string(index);
@@ -49,7 +46,7 @@ void CopyBlocks(platform::File& from, platform::File& to, std::int64_t count) {
 }  // namespace
 
 std::int32_t CommandProcessor::GetSplitCount(const std::string& fileName) {
-  if (HasWildcard(fileName) || !platform::FileExists(fileName)) return 0;
+  if (platform::HasWildcard(fileName) || !platform::FileExists(fileName)) return 0;
   std::array<char, kHeaderSize> bytes{};
   try {
     platform::File file = platform::File::OpenRead(fileName);
@@ -71,7 +68,7 @@ std::int32_t CommandProcessor::GetSplitCount(const std::string& fileName) {
 }
 
 void CommandProcessor::SplitFile(const std::string& fileName) {
-  if (HasWildcard(fileName)) return;
+  if (platform::HasWildcard(fileName)) return;
   if (!platform::FileExists(fileName)) Fail(texts::kFileNotFound + fileName);
   const std::int64_t pieceSize = SplitSize;
   // A piece must hold the header, and the count must fit in the header's 7 digits; anything else
@@ -118,7 +115,7 @@ void CommandProcessor::SplitFile(const std::string& fileName) {
 }
 
 void CommandProcessor::MergeFile(const std::string& fileName) {
-  if (HasWildcard(fileName)) return;
+  if (platform::HasWildcard(fileName)) return;
   if (!platform::FileExists(fileName)) Fail(texts::kFileNotFound + fileName);
   // A file without a split header is left as it is.
   if (SplitCount <= 0) {

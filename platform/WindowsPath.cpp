@@ -63,6 +63,10 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 // one more character and matching resumes after it. An earlier star never needs to be revisited,
 // because the last star can absorb anything an earlier one could, so each text position is retried
 // at most once per pattern position.
+bool HasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
 bool WildcardMatch(std::string_view text, std::string_view pattern) {
   constexpr std::size_t kNoStar = std::string_view::npos;
   std::size_t t = 0;

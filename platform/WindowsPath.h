@@ -41,6 +41,9 @@ char FoldAsciiCase(char c);
 std::string FoldAsciiCase(std::string_view text);
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
+// True when the text holds a wildcard ('*' or '?'), so it is a pattern rather than one name.
+bool HasWildcard(std::string_view text);
+
 // Wildcard match of the whole text: '?' is any one character, '*' any run of characters
 // (backslashes included), letters A-Z compared without case. Worst case O(|text| * |pattern|),
 // never exponential.

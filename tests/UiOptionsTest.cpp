@@ -144,7 +144,7 @@ TEST_F(UiOptionsTest, BothSectionsRoundTrip) {
   const std::string text = SettingsText();
   EXPECT_NE(text.find("[TF_Options]\nFormVersion=0\nFlags=0\nShowCmd=1\n"), std::string::npos);
   EXPECT_NE(text.find(normPos(options) + "Visible=0\nEdit1_Text=*.txt\n"
-                                         "Edit3_Text=\\QVX_ERR.txt\nCheckBox1_Checked=False\n"),
+                                         "Edit3_Text=QVX_ERR.txt\nCheckBox1_Checked=False\n"),
             std::string::npos);
   EXPECT_NE(text.find("RadioButton7_Checked=False\nSpinEdit1_Value=3000\n"
                       "TabbedNotebook1_PageIndex=2\nCheckBox5_Checked=True\n"),

@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <exception>
 
+#include "engine/EngineTexts.h"
 #include "ui/FormStorage.h"
 #include "ui/Text.h"
 
@@ -130,7 +131,7 @@ TF_Options::TF_Options(QWidget* parent)
 
   // The built-in values: those of the "default" button, and the error log name.
   Button2Click();
-  Edit3->setText(QStringLiteral("\\QVX_ERR.txt"));
+  Edit3->setText(ForDisplay(texts::kDefaultErrorLogFileName));
 }
 
 void TF_Options::Button1Click() {

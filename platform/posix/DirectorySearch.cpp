@@ -38,7 +38,7 @@ DirectorySearch::DirectorySearch(const std::string& directory, const std::string
   state_->directory = WithTrailingBackslash(directory);
   state_->nativeDirectory = ToNativePath(state_->directory);
   state_->pattern = pattern;
-  if (pattern.find_first_of("*?") == std::string::npos && HasWindowsForm(pattern)) {
+  if (!HasWildcard(pattern) && HasWindowsForm(pattern)) {
     struct stat info {};
     state_->exactNameOnly = sys::LinkStat(state_->nativeDirectory + pattern, info) == 0;
   }
