@@ -106,15 +106,11 @@ void TZLBArchive::ExtractFiles(const std::string& archiveMask, const std::string
 }
 
 void TZLBArchive::ExtractEntries(const std::string& destination, const std::string& fileMask) {
-  const std::string mask(platform::TrimBlanks(fileMask));
-  for (int index = 0; index < FileCount(); ++index) {
-    const TRegistryEntry entry = GetEntry(index);
-    if (IsPasswordMarkerName(entry.Name())) continue;
-    const std::string key = entry.Key();
-    if (!mask.empty() && !MatchesMask(key, mask)) continue;
-    if (MatchesMask(key, WithoutFiles)) continue;
-    // Each selected entry from its own block: of two entries under one key both are written, in
-    // registry order, so the later one is the file that stays.
+  FileCount();  // raises when no archive is open
+  // Each selected entry from its own block: of two entries under one key both are written, in
+  // registry order, so the later one is the file that stays.
+  for (const int index :
+       SelectEntries(std::string(platform::TrimBlanks(fileMask)), true, WithoutFiles)) {
     ExtractEntryTo(destination, index);
   }
 }

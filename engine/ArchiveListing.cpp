@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/ListingGrid.h"
-#include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/DateTime.h"
 #include "platform/WindowsPath.h"
@@ -19,14 +18,11 @@ void TZLBArchive::ListFiles(const std::string& mask, bool withSizes, ListingGrid
     for (int column = 0; column < kListingColumns; ++column) grid.SetCell(column, count, "");
   }
 
-  const std::string without(platform::TrimBlanks(WithoutFiles));
   int row = 0;
-  for (int index = 0; index < count; ++index) {
+  for (const int index :
+       SelectEntries(mask, true, std::string(platform::TrimBlanks(WithoutFiles)))) {
     const TRegistryEntry entry = GetEntry(index);
-    if (IsPasswordMarkerName(entry.Name())) continue;
     const std::string key = entry.Key();
-    if (!mask.empty() && !MatchesMask(key, mask)) continue;
-    if (MatchesMask(key, without)) continue;
     if (!withSizes) {
       messages_.Append(key);
       continue;

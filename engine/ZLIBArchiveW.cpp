@@ -292,14 +292,26 @@ std::string TZLBArchive::PathKey(const std::string& path) {
          std::string(platform::NamePart(path));
 }
 
+std::vector<int> TZLBArchive::SelectEntries(const std::string& mask, bool emptyMaskTakesAll,
+                                            const std::string& without) const {
+  const bool takeAll = emptyMaskTakesAll && mask.empty();
+  std::vector<int> selected;
+  for (int index = 0; index < static_cast<int>(Files.size()); ++index) {
+    const TRegistryEntry& entry = Files[static_cast<std::size_t>(index)];
+    if (IsPasswordMarkerName(entry.Name())) continue;
+    const std::string key = entry.Key();
+    if ((takeAll || MatchesMask(key, mask)) && !MatchesMask(key, without)) {
+      selected.push_back(index);
+    }
+  }
+  return selected;
+}
+
 void TZLBArchive::SelectKeysByMask(const std::string& mask) {
   WorkList.clear();
-  for (const TRegistryEntry& entry : Files) {
-    if (IsPasswordMarkerName(entry.Name())) continue;
-    // Keys go to the list as they are: a stored name holding a line break stays one item.
-    std::string key = entry.Key();
-    if (MatchesMask(key, mask) && !MatchesMask(key, WithoutFiles))
-      WorkList.push_back(std::move(key));
+  // Keys go to the list as they are: a stored name holding a line break stays one item.
+  for (const int index : SelectEntries(mask, false, WithoutFiles)) {
+    WorkList.push_back(Files[static_cast<std::size_t>(index)].Key());
   }
 }
 

@@ -228,8 +228,12 @@ class TZLBArchive {
   // a drive prefix, followed by its name part.
   static std::string PathKey(const std::string& path);
 
-  // Loads WorkList with the keys of the entries that match the mask and not WithoutFiles, in
-  // registry order; the password marker entry is never selected.
+  // The indexes, in registry order, of the entries an operation over a mask takes: never the
+  // password marker entry; those whose key matches `mask` (every one when `mask` is empty and
+  // `emptyMaskTakesAll`); none whose key matches `without`.
+  std::vector<int> SelectEntries(const std::string& mask, bool emptyMaskTakesAll,
+                                 const std::string& without) const;
+  // Loads WorkList with the keys of the entries that match the mask and not WithoutFiles.
   void SelectKeysByMask(const std::string& mask);
 
   // Loads WorkList from WorkText, one item per CR LF separated line, and empties WorkText.
