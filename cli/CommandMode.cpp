@@ -7,6 +7,7 @@
 
 #include "cli/CommandProcessor.h"
 #include "cli/CommandTexts.h"
+#include "cli/DisplayWidth.h"
 #include "engine/ListingGrid.h"
 #include "engine/MessagesWindow.h"
 #include "platform/NativePath.h"
@@ -63,30 +64,35 @@ class TerminalMessagesWindow final : public MessagesWindow {
 };
 
 // The listing grid as an aligned table: the heading row, then every row that holds something.
+// Columns line up by the width the text takes on the terminal, not by its bytes: a name with
+// accented, Cyrillic or East Asian letters takes fewer or more columns than it has bytes.
 void PrintGrid(const InMemoryListingGrid& grid) {
-  std::vector<int> rows;
+  using ShownRow = std::array<std::string, kListingColumns>;
+  std::vector<ShownRow> rows;
   for (int row = 0; row < grid.RowCount(); ++row) {
+    ShownRow shown;
     bool filled = row == 0;
-    for (int column = 0; column < kListingColumns && !filled; ++column) {
-      filled = !grid.Cell(column, row).empty();
+    for (int column = 0; column < kListingColumns; ++column) {
+      const std::string cell = grid.Cell(column, row);
+      filled = filled || !cell.empty();
+      shown[static_cast<std::size_t>(column)] = platform::ToDisplayText(cell);
     }
-    if (filled) rows.push_back(row);
+    if (filled) rows.push_back(std::move(shown));
   }
   std::array<std::size_t, kListingColumns> widths{};
-  for (int row : rows) {
-    for (int column = 0; column < kListingColumns; ++column) {
-      const auto c = static_cast<std::size_t>(column);
-      widths[c] = std::max(widths[c], grid.Cell(column, row).size());
+  for (const ShownRow& row : rows) {
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+      widths[column] = std::max(widths[column], DisplayWidth(row[column]));
     }
   }
-  for (int row : rows) {
+  for (const ShownRow& row : rows) {
     std::string line;
-    for (int column = 0; column < kListingColumns; ++column) {
-      const std::string cell = platform::ToDisplayText(grid.Cell(column, row));
-      const std::size_t pad = widths[static_cast<std::size_t>(column)] - cell.size();
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+      const std::string& cell = row[column];
+      const std::size_t pad = widths[column] - DisplayWidth(cell);
       // Text columns are aligned left, the numbers right.
       line += column < 2 ? cell + std::string(pad, ' ') : std::string(pad, ' ') + cell;
-      if (column + 1 < kListingColumns) line += "  ";
+      if (column + 1 < widths.size()) line += "  ";
     }
     while (line.ends_with(' ')) line.pop_back();
     line += "\n";

@@ -197,6 +197,25 @@ TEST_F(UiMainWindowTest, OpenListsOrKeepsThePreviousArchive) {
   EXPECT_EQ(GridRows(), RowsListedByCommand(WinPath("locked.qvx"), {"-psecret"}));
 }
 
+// A file manager starts the window on an archive by its name, which may be relative to the
+// current directory: the archive is listed and becomes the current one under its full name.
+TEST_F(UiMainWindowTest, OpenArchiveByNameListsItUnderItsFullName) {
+  ASSERT_TRUE(RunCommand({"b", WinPath("one.qvx"), WinPath("src\\*.txt")}));
+  const CurrentDirectoryScope here(NativePath());
+
+  Main().OpenArchive(QStringLiteral("one.qvx"));
+  EXPECT_EQ(Main().CurrentArchiveName(), WinPath("one.qvx"));
+  EXPECT_EQ(Main().windowTitle().toStdString(), "QVX32 Windows | " + NativePath("one.qvx"));
+  const std::vector<std::string> rows = GridRows();
+  EXPECT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows, RowsListedByCommand(WinPath("one.qvx")));
+
+  // A name that names no archive leaves the current archive as it was.
+  Main().OpenArchive(QStringLiteral("missing.qvx"));
+  EXPECT_EQ(Main().CurrentArchiveName(), WinPath("one.qvx"));
+  EXPECT_EQ(GridRows(), rows);
+}
+
 TEST_F(UiMainWindowTest, ExtractWritesTheFilesOrNothingWhenCancelled) {
   AddThroughWindow(NativePath("x.qvx"), {"src/a.txt", "src/b.txt"});
   extractAnswer = "";

@@ -234,7 +234,12 @@ void TF_QVX::Open1Click() {
   if (busy_) return;
   const auto chosen = Services.RunOpenDialog(openDialogInitialDir_);
   if (!chosen) return;
-  const std::string name = FromUser(*chosen);
+  OpenArchive(*chosen);
+}
+
+void TF_QVX::OpenArchive(const QString& fileName) {
+  if (busy_) return;
+  const std::string name = FromUser(QDir::current().absoluteFilePath(fileName));
   ParamList() = {"", "l"};
   AppendPasswordWord();
   ParamList().push_back(name);

@@ -61,6 +61,10 @@ class TF_QVX final : public QMainWindow {
   const std::string& CurrentArchiveName() const { return currentArchive_; }
   const QString& OpenDialogInitialDir() const { return openDialogInitialDir_; }
 
+  // Opens the archive (a file name of this system, relative to the current directory or not) as
+  // the current one and lists it, as "Open archive" does with the name chosen in its dialog.
+  void OpenArchive(const QString& fileName);
+
   TStringGrid* SG1;
   QMenu* PopupMenu1;
   QAction* Deletefromarchive1;
