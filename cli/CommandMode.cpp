@@ -110,7 +110,7 @@ class TerminalProgress {
   void Show(const std::string& text, int percent) {
     if (!enabled_) return;
     std::string line = platform::ToDisplayText(text) + "  " + std::to_string(percent) + "%";
-    if (line.size() > kWidth) line = "..." + line.substr(line.size() - kWidth + 3);
+    if (DisplayWidth(line) > kWidth) line = "..." + std::string(TailWithinWidth(line, kWidth - 3));
     std::fprintf(stderr, "\r\033[K%s", line.c_str());
     shown_ = true;
   }

@@ -93,25 +93,45 @@ std::optional<DecodedCodePoint> DecodeFirst(std::string_view text) {
   return DecodedCodePoint{value, length};
 }
 
+// The bytes and the columns of the code point that starts the (non-empty) text.
+struct Glyph {
+  std::size_t length;
+  std::size_t width;
+};
+Glyph FirstGlyph(std::string_view text) {
+  const std::optional<DecodedCodePoint> decoded = DecodeFirst(text);
+  if (!decoded) return {1, 1};
+  if (InRanges(kDoubleWidth, decoded->value)) return {decoded->length, 2};
+  if (InRanges(kZeroWidth, decoded->value)) return {decoded->length, 0};
+  return {decoded->length, 1};
+}
+
 }  // namespace
 
 std::size_t DisplayWidth(std::string_view text) {
   std::size_t width = 0;
   while (!text.empty()) {
-    const std::optional<DecodedCodePoint> decoded = DecodeFirst(text);
-    if (!decoded) {
-      ++width;
-      text.remove_prefix(1);
-      continue;
-    }
-    if (InRanges(kDoubleWidth, decoded->value)) {
-      width += 2;
-    } else if (!InRanges(kZeroWidth, decoded->value)) {
-      width += 1;
-    }
-    text.remove_prefix(decoded->length);
+    const Glyph glyph = FirstGlyph(text);
+    width += glyph.width;
+    text.remove_prefix(glyph.length);
   }
   return width;
+}
+
+std::string_view TailWithinWidth(std::string_view text, std::size_t columns) {
+  std::size_t width = DisplayWidth(text);
+  bool cut = false;
+  while (width > columns) {
+    const Glyph glyph = FirstGlyph(text);
+    width -= glyph.width;
+    text.remove_prefix(glyph.length);
+    cut = true;
+  }
+  // The marks of a letter that was left out go with it.
+  while (cut && !text.empty() && FirstGlyph(text).width == 0) {
+    text.remove_prefix(FirstGlyph(text).length);
+  }
+  return text;
 }
 
 }  // namespace qvx

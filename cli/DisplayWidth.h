@@ -12,4 +12,8 @@ namespace qvx {
 // takes as many columns as it has bytes.
 std::size_t DisplayWidth(std::string_view text);
 
+// The longest end of the text that takes at most that many columns and begins with a whole
+// character.
+std::string_view TailWithinWidth(std::string_view text, std::size_t columns);
+
 }  // namespace qvx

@@ -39,5 +39,30 @@ TEST(DisplayWidthTest, CountsColumnsNotBytes) {
   }
 }
 
+TEST(DisplayWidthTest, TailWithinWidthKeepsWholeCharacters) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t columns;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {"fits whole", "abc", 3, "abc"},
+      {"ASCII cut from the front", "abcdef", 2, "ef"},
+      {"no column left", "abc", 0, ""},
+      {"Cyrillic cut between letters, not bytes", "\xD0\x9F\xD1\x80\xD0\xB8", 2,
+       "\xD1\x80\xD0\xB8"},
+      {"a wide character that does not fit is left out whole",
+       "\xE6\x97\xA5"
+       "ab",
+       3, "ab"},
+      {"a combining mark stays with its letter", "xe\xCC\x81", 1, "e\xCC\x81"},
+      {"the mark of a letter left out goes with it", "e\xCC\x81x", 1, "x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TailWithinWidth(c.text, c.columns), c.tail) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace qvx
