@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format
-  dpkg-dev file lintian man-db
+  dpkg-dev file lintian man-db desktop-file-utils shared-mime-info
 )
 if [[ "${QVX_GUI:-ON}" == "ON" ]]; then
   packages+=(qt6-base-dev fonts-liberation2)

@@ -43,8 +43,16 @@ shown=$("$root/usr/bin/qvx32w" --version)
 desktop=$root/usr/share/applications/qvx32w.desktop
 mime_type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$root/usr/share/mime/packages/qvx32w.xml")
 grep -qx "MimeType=$mime_type;" "$desktop" || fail "the desktop entry does not open $mime_type"
+desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [[ -f $root/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] || fail "no icon named '$icon'"
+# The MIME type is known by the extension *.qvx and by nothing else: no other glob, no magic.
+mkdir -p "$work/mime/packages"
+cp "$root/usr/share/mime/packages/qvx32w.xml" "$work/mime/packages/"
+update-mime-database "$work/mime" >/dev/null 2>&1 || fail "the MIME type does not load"
+globs=$(grep -F "$mime_type" "$work/mime/globs2" | cut -d: -f2- || true)
+[[ $globs == "$mime_type:*.qvx" ]] || fail "the MIME type is matched by '$globs', not by *.qvx alone"
+! grep -qF "$mime_type" "$work/mime/magic" || fail "the MIME type is matched by content"
 # The manual page reads without complaints.
 if command -v man >/dev/null; then
   warnings=$(man --warnings -l "$root/usr/share/man/man1/qvx32w.1.gz" 2>&1 >/dev/null)
