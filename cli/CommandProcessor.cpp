@@ -31,15 +31,6 @@ std::string Cut(std::string text) {
   return text;
 }
 
-// The archive operand with ".qvx" appended when its last component has no dot.
-std::string WithDefaultExtension(const std::string& name) {
-  const auto slash = name.rfind('\\');
-  const std::string_view last = slash == std::string::npos
-                                    ? std::string_view(name)
-                                    : std::string_view(name).substr(slash + 1);
-  return last.find('.') == std::string_view::npos ? name + ".qvx" : name;
-}
-
 }  // namespace
 
 std::int32_t StrToInt(const std::string& text) {
@@ -177,11 +168,15 @@ bool CommandProcessor::ExecuteArchiveCommand(bool useFileList) {
     MergeFile(ArchiveName);
   }
 
+  // The engine's last error text outlives the engine, whose closing may still report one.
+  std::string lastError;
   auto engine = std::make_unique<TZLBArchive>(messages_);
   if (OnEngineCreated) OnEngineCreated(*engine);
   // Every error the engine reports counts, whoever else listens to it.
-  engine->OnErrorLogged = [this, forward = engine->OnErrorLogged](const std::string& text) {
+  engine->OnErrorLogged = [this, &lastError,
+                           forward = engine->OnErrorLogged](const std::string& text) {
     ++errorCount_;
+    lastError = text;
     if (forward) forward(text);
   };
 
@@ -195,8 +190,9 @@ bool CommandProcessor::ExecuteArchiveCommand(bool useFileList) {
   bool created = false;
   if (command != 'e' && command != 'x') {
     if (platform::FileExists(ArchiveName)) {
-      // A file that cannot be read as an archive is never written over; the engine has said why.
-      if (!engine->OpenArchive(ArchiveName)) throw ECommandFailed(std::string());
+      // A file that cannot be read as an archive is never written over; the command ends with
+      // the engine's reason.
+      if (!engine->OpenArchive(ArchiveName)) throw ECommandFailed(lastError);
     } else if (command == 'a' || command == 'b') {
       engine->CreateArchive(ArchiveName);
       created = true;

@@ -1,6 +1,7 @@
 // The main window's menu commands, driven headless against real archives.
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QTimer>
@@ -114,22 +115,24 @@ void AnswerDialog(std::function<void(Dialog&)> fill) {
 }
 
 TEST_F(UiMainWindowTest, AddDialogReturnsTheNameAndTheFiles) {
+  enum class Leave { Ok, Cancel, Escape };
   struct Case {
     const char* name;
     const char* archive;
     QStringList files;
-    bool cancel;
+    Leave leave;
     std::string result;
   };
   const std::vector<Case> cases = {
       {"name with blanks and a file twice",
        " arc ",
        {"/f/a", "/f/a"},
-       false,
+       Leave::Ok,
        " arc \r\n/f/a\r\n/f/a\r\n"},
-      {"no files", "arc", {}, false, ""},
-      {"no name", "  ", {"/f/a"}, false, ""},
-      {"cancelled", "arc", {"/f/a"}, true, ""},
+      {"no files", "arc", {}, Leave::Ok, ""},
+      {"no name", "  ", {"/f/a"}, Leave::Ok, ""},
+      {"cancelled", "arc", {"/f/a"}, Leave::Cancel, ""},
+      {"Esc cancels", "arc", {"/f/a"}, Leave::Escape, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,7 +141,21 @@ TEST_F(UiMainWindowTest, AddDialogReturnsTheNameAndTheFiles) {
       EXPECT_EQ(dialog.ListBox1->count(), 0);
       dialog.Edit1->setText(c.archive);
       dialog.ListBox1->addItems(c.files);
-      (c.cancel ? dialog.Button3 : dialog.Button2)->click();
+      switch (c.leave) {
+        case Leave::Ok:
+          dialog.Button2->click();
+          break;
+        case Leave::Cancel:
+          dialog.Button3->click();
+          break;
+        case Leave::Escape: {
+          // The key goes where the user's focus is: the archive name box.
+          dialog.Edit1->setFocus();
+          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QApplication::sendEvent(dialog.Edit1, &escape);
+          break;
+        }
+      }
     });
     EXPECT_EQ(ui::ShowAddDialog(), c.result);
   }
@@ -311,6 +328,89 @@ TEST_F(UiMainWindowTest, CancellingTheProgressLeavesTheArchiveAsItWas) {
   ASSERT_EQ(shownErrors, std::vector<std::string>{texts::kOperationCancelled});
   EXPECT_EQ(ReadNative("c.qvx"), before);
   EXPECT_EQ(ListNative(), (std::vector<std::string>{"c.qvx", "src"}));
+}
+
+TEST_F(UiMainWindowTest, OpeningAFileThatIsNoArchiveShowsTheEnginesReason) {
+  WriteNative("junk.qvx", "this is not an archive at all, only some text");
+  openAnswer = QString::fromStdString(NativePath("junk.qvx"));
+  Main().Open1Click();
+  EXPECT_EQ(shownErrors, std::vector<std::string>{texts::kArchiveCorrupted});
+  EXPECT_EQ(Main().CurrentArchiveName(), "");
+  EXPECT_TRUE(Memo().isVisible());
+  EXPECT_TRUE(
+      Memo().Lines().contains(ui::ForDisplay(texts::kLineInvalidArchive + WinPath("junk.qvx"))));
+}
+
+TEST_F(UiMainWindowTest, AFailedCommandKeepsItsMessagesVisible) {
+  ASSERT_TRUE(RunCommand({"b", "-psecret", WinPath("locked.qvx"), WinPath("src\\a.txt")}));
+  WriteNative("junk.qvx", "this is not an archive at all, only some text");
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    std::string line;  // a line the messages window shows afterwards
+  };
+  const std::vector<Case> cases = {
+      {"extract refused before any archive is open",
+       [this] {
+         extractAnswer = NativePath("out");
+         Main().Extract1Click();
+       },
+       texts::kInvalidArchiveName},
+      {"add refused without the password",
+       [this] { AddThroughWindow(NativePath("locked.qvx"), {"src/b.txt"}); }, texts::kUsePassword},
+      {"add to a file that is no archive",
+       [this] { AddThroughWindow(NativePath("junk.qvx"), {"src/b.txt"}); },
+       texts::kLineInvalidArchive + WinPath("junk.qvx")},
+      {"split of a missing file",
+       [this] {
+         openAnswer = QString::fromStdString(NativePath("missing.bin"));
+         Main().Spitfile1Click();
+       },
+       texts::kFileNotFound + WinPath("missing.bin")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Memo().Hide();
+    c.run();
+    EXPECT_TRUE(Memo().isVisible());
+    EXPECT_TRUE(Memo().Lines().contains(ui::ForDisplay(c.line)))
+        << Memo().Lines().join('\n').toStdString();
+  }
+  // A command that succeeds hides them again.
+  AddThroughWindow(NativePath("fine.qvx"), {"src/a.txt"});
+  EXPECT_FALSE(Memo().isVisible());
+}
+
+TEST_F(UiMainWindowTest, PlacementStaysTheSameAcrossRunsWhenTheBorderComesLate) {
+  // The window manager puts its border around the window only after the window is shown, so the
+  // stored outer rectangle is read back before the border is known.
+  const QMargins border(4, 24, 4, 4);
+  bool framed = false;
+  auto lateBorder = [&framed, border](ui::TProgramWindows& windows) {
+    framed = false;
+    windows.F_QVX->Storage().MeasureFrame = [&framed, border](const QWidget&) {
+      return framed ? std::optional<QMargins>(border) : std::nullopt;
+    };
+  };
+  std::vector<QRect> placements;
+  std::vector<std::string> stored;
+  for (int run = 0; run < 3; ++run) {
+    NewRun(lateBorder);
+    framed = true;
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&Main(), &activate);
+    if (run == 0) Main().setGeometry(40, 60, 600, 400);  // moved and resized by the user
+    placements.push_back(Main().geometry());
+    Main().close();
+    const std::string settings = SettingsText();
+    const auto at = settings.find("NormPos=");
+    ASSERT_NE(at, std::string::npos);
+    stored.push_back(settings.substr(at, settings.find('\n', at) - at));
+  }
+  EXPECT_EQ(stored[0], "NormPos=36,36,644,464");
+  EXPECT_EQ(placements[1], QRect(40, 60, 600, 400));
+  EXPECT_EQ(placements[2], placements[1]);
+  EXPECT_EQ(stored[2], stored[0]);
 }
 
 TEST_F(UiMainWindowTest, ColumnZeroTakesUpAChangeOfWidth) {

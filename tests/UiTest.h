@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,10 +33,12 @@ class UiTest : public ScratchDirTest {
     ScratchDirTest::TearDown();
   }
 
-  // Ends the current run's windows (as the program's end does) and starts a new run.
-  void NewRun() {
+  // Ends the current run's windows (as the program's end does) and starts a new run;
+  // `beforeShow` may change the new windows before the main window is shown.
+  void NewRun(const std::function<void(ui::TProgramWindows&)>& beforeShow = {}) {
     if (windows_ && Main().isVisible()) Main().close();
     windows_ = std::make_unique<ui::TProgramWindows>();
+    if (beforeShow) beforeShow(*windows_);
     ui::TMainWindowServices& services = Main().Services;
     services.ShowAddDialog = [this] { return addAnswer; };
     services.ShowExtractDialog = [this] { return extractAnswer; };

@@ -1,9 +1,11 @@
 #include "ui/QVXAdd1.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "platform/WindowsPath.h"
+#include "ui/ArchiveFileType.h"
 #include "ui/Text.h"
 
 namespace qvx::ui {
@@ -49,8 +51,8 @@ TF_Add::TF_Add(QWidget* parent)
 void TF_Add::SpeedButton1Click() {
   QFileDialog SaveDialog1(this);
   SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog1.setNameFilter(QStringLiteral("*.qvx (*.qvx)"));
-  SaveDialog1.setDefaultSuffix(QStringLiteral("qvx"));
+  SaveDialog1.setNameFilter(ArchiveFilter());
+  SaveDialog1.setDefaultSuffix(ArchiveSuffix());
   SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
   if (SaveDialog1.exec() == QDialog::Accepted && !SaveDialog1.selectedFiles().isEmpty()) {
     Edit1->setText(SaveDialog1.selectedFiles().front());
@@ -66,6 +68,14 @@ void TF_Add::Button3Click() {
   Edit1->clear();
   ListBox1->clear();
   reject();
+}
+
+void TF_Add::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    Button3Click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 std::string TF_Add::Result() const {

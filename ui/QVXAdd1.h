@@ -32,6 +32,10 @@ class TF_Add final : public QDialog {
   void SpeedButton1Click();
   void Button1Click();
   void Button3Click();
+
+ protected:
+  // Esc cancels, as "&Cancel" does (the title-bar close button still counts as OK).
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Shows a new Add dialog modally and returns its result. Closing it with the title-bar button

@@ -13,6 +13,7 @@
 #include "engine/ArchiveError.h"
 #include "platform/NativePath.h"
 #include "platform/WindowsPath.h"
+#include "ui/ArchiveFileType.h"
 #include "ui/QVXAbout.h"
 #include "ui/QVXAdd1.h"
 #include "ui/QVXExtract1.h"
@@ -27,6 +28,8 @@ namespace {
 const QString kCaption = QStringLiteral("QVX32 Windows");
 constexpr int kWidth = 546;
 constexpr int kHeight = 346;
+// Shown for a command that ended by an error without a text of its own.
+constexpr const char* kAbandoned = "The command ended before it was done.";
 // The part of the window's outer width that column 0 leaves to the frame and the scroll bar.
 constexpr int kWidthReserve = 35;
 
@@ -41,8 +44,8 @@ std::string FromUser(const QString& text) {
 
 std::optional<QString> RunOpenDialog1(QWidget* owner, const QString& initialDir) {
   QFileDialog OpenDialog1(owner, QString(), initialDir);
-  OpenDialog1.setNameFilters({QStringLiteral("*.qvx (*.qvx)"), QStringLiteral("*.* (*)")});
-  OpenDialog1.setDefaultSuffix(QStringLiteral("qvx"));
+  OpenDialog1.setNameFilters({ArchiveFilter(), QStringLiteral("*.* (*)")});
+  OpenDialog1.setDefaultSuffix(ArchiveSuffix());
   OpenDialog1.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
   OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
   if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) {
@@ -180,6 +183,7 @@ std::optional<bool> TF_QVX::Execute(bool useFileList) {
   progress_.reset();
   busy_ = false;
 
+  lastFailed_ = !result.value_or(false) || processor_->ErrorCount() > 0 || !errorEvents_.empty();
   if (!errorEvents_.empty()) {
     const QStringList shown = memo_->Lines();
     for (const std::string& text : errorEvents_) {
@@ -187,14 +191,14 @@ std::optional<bool> TF_QVX::Execute(bool useFileList) {
     }
     memo_->Show();
   }
-  if (!result) Services.ShowException(abandonedBy);
+  if (!result) Services.ShowException(abandonedBy.empty() ? kAbandoned : abandonedBy);
   return result;
 }
 
-std::optional<bool> TF_QVX::RunWithMessages() {
+std::optional<bool> TF_QVX::RunWithMessages(bool useFileList) {
   memo_->Show();
-  const std::optional<bool> result = Execute(false);
-  if (result && errorEvents_.empty()) memo_->Hide();
+  const std::optional<bool> result = Execute(useFileList);
+  if (!lastFailed_) memo_->Hide();
   return result;
 }
 
@@ -258,7 +262,7 @@ void TF_QVX::Extract1Click() {
   if (directory.empty()) return;
   ParamList().push_back(FromUser(ToQString(directory)));
   AddFileMask();
-  RunWithMessages();
+  RunWithMessages(false);
 }
 
 void TF_QVX::Addtoarchive1Click() {
@@ -276,10 +280,7 @@ void TF_QVX::Addtoarchive1Click() {
   ParamList() = {""};
   AddCommandWords('a');
   ParamList().push_back(currentArchive_);
-  memo_->Show();
-  const std::optional<bool> added = Execute(true);
-  if (!added) return;
-  if (errorEvents_.empty()) memo_->Hide();
+  if (!RunWithMessages(true)) return;
   const std::optional<bool> listed = Relist(true);
   if (listed && !*listed) Services.Beep();
 }
@@ -291,7 +292,7 @@ void TF_QVX::Spitfile1Click() {
   ParamList() = {""};
   AddCommandWords('s');
   ParamList().push_back(FromUser(*chosen));
-  RunWithMessages();
+  RunWithMessages(false);
 }
 
 void TF_QVX::MergeFile1Click() {
@@ -299,7 +300,7 @@ void TF_QVX::MergeFile1Click() {
   const auto chosen = Services.RunOpenDialog(openDialogInitialDir_);
   if (!chosen) return;
   ParamList() = {"", "m", FromUser(*chosen)};
-  RunWithMessages();
+  RunWithMessages(false);
 }
 
 void TF_QVX::Deletefromarchive1Click() {
@@ -315,7 +316,7 @@ void TF_QVX::Deletefromarchive1Click() {
   AppendPasswordWord();
   ParamList().push_back(currentArchive_);
   ParamList().push_back(name);
-  if (!RunWithMessages()) return;
+  if (!RunWithMessages(false)) return;
   Relist(false);
 }
 

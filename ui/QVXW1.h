@@ -60,6 +60,8 @@ class TF_QVX final : public QMainWindow {
   std::vector<std::string>& ParamList() { return processor_->ParamList; }
   const std::string& CurrentArchiveName() const { return currentArchive_; }
   const QString& OpenDialogInitialDir() const { return openDialogInitialDir_; }
+  // The section of the settings file that keeps the window's placement.
+  TFormStorage& Storage() { return storage_; }
 
   // Opens the archive (a file name of this system, relative to the current directory or not) as
   // the current one and lists it, as "Open archive" does with the name chosen in its dialog.
@@ -102,9 +104,10 @@ class TF_QVX final : public QMainWindow {
   // window, which is then shown. Nothing when an exception abandoned the command: its text has
   // been shown in a message box.
   std::optional<bool> Execute(bool useFileList);
-  // Shows the messages window, runs the command and hides the window again, unless errors were
-  // reported or the command was abandoned.
-  std::optional<bool> RunWithMessages();
+  // Shows the messages window, runs the command and hides the window again only when the command
+  // succeeded: a refusal, reported errors or an abandoned command keep its messages visible.
+  std::optional<bool> RunWithMessages(bool useFileList);
+
   // Lists the current archive again, under a caption naming it.
   std::optional<bool> Relist(bool passwordBeforeName);
   void AppendPasswordWord();
@@ -125,6 +128,8 @@ class TF_QVX final : public QMainWindow {
   bool loaded_ = false;
   bool busy_ = false;  // a command runs; events are processed for painting and progress only
   std::vector<std::string> errorEvents_;
+  // True when the last command was refused, reported errors or was abandoned.
+  bool lastFailed_ = false;
   std::unique_ptr<QProgressDialog> progress_;
 };
 
