@@ -28,7 +28,6 @@ bool DisplayAvailable() {
 int RunMainWindow(int& argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("QVX32W"));
-  QApplication::setApplicationDisplayName(QStringLiteral("QVX32W"));
   QApplication::setWindowIcon(QIcon(ProgramIcon()));
   TProgramWindows windows;
   windows.F_QVX->show();

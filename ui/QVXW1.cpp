@@ -184,6 +184,8 @@ TF_QVX::TF_QVX()
 
   StatusText = new QLabel(this);
   TotalsText = new QLabel(this);
+  // The totals keep their room; a long command line gives way.
+  StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(StatusText, 1);
   statusBar()->addPermanentWidget(TotalsText);
   UpdateActions();
