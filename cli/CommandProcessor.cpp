@@ -250,7 +250,12 @@ void CommandProcessor::RunOperation(TZLBArchive& engine, bool useFileList) {
       engine.UpdateFiles(FileName);
       break;
     case 'd':
-      engine.DeleteFiles(FileName);
+      if (useFileList) {
+        std::vector<std::string> keys = SelectedFiles;
+        engine.DeleteEntries(keys);
+      } else {
+        engine.DeleteFiles(FileName);
+      }
       break;
     case 'r':
       engine.RenameEntry(FileName, NewFileName);

@@ -42,7 +42,8 @@ class CommandProcessor {
 
   // Item 0 is not read; item 1 is the command word; then switch words and operands.
   std::vector<std::string> ParamList;
-  // The files picked in the main window's Add dialog, for commands a and b with UseFileList.
+  // With UseFileList: for commands a and b the files picked in the main window's Add dialog; for
+  // d the keys of the rows chosen in the listing, each deleting one entry.
   std::vector<std::string> SelectedFiles;
 
   // Called with each engine object right after it is created, so a front end can attach its

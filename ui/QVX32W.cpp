@@ -29,7 +29,6 @@ bool DisplayAvailable() {
 int RunMainWindow(int& argc, char** argv, const std::optional<std::string>& archive) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("QVX32W"));
-  QApplication::setApplicationDisplayName(QStringLiteral("QVX32W"));
   QApplication::setWindowIcon(QIcon(ProgramIcon()));
   TProgramWindows windows;
   windows.F_QVX->show();

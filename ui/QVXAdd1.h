@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <QToolButton>
 #include <string>
 
@@ -39,7 +40,8 @@ class TF_Add final : public QDialog {
 };
 
 // Shows a new Add dialog modally and returns its result. Closing it with the title-bar button
-// counts as OK.
-std::string ShowAddDialog();
+// counts as OK. The dialog may start with an archive name and files already chosen (files dropped
+// on the main window).
+std::string ShowAddDialog(const QString& archive = QString(), const QStringList& files = {});
 
 }  // namespace qvx::ui
