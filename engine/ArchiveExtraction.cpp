@@ -237,6 +237,9 @@ bool TZLBArchive::ExtractEntry(int index, TStream& destination) {
   try {
     TFileStream archive(archiveFile);
     crc = ReadDataBlock(archive, entry, destination, progress);
+  } catch (const platform::IoError& error) {
+    if (handlerRaised) throw;
+    Abandon(texts::Format(texts::kFileIsCorrupt, number), "", error);
   } catch (...) {
     if (handlerRaised) throw;
     Abandon(texts::Format(texts::kFileIsCorrupt, number), "");

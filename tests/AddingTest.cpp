@@ -345,6 +345,7 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
     const char* what;
     std::function<void()> prepare;  // makes "bad" unreadable
     std::string item;
+    std::string cause = {};  // reported after the text, when the system gave one
   };
   const Case cases[] = {
       {"missing", [] {}, WinPath("bad")},
@@ -359,7 +360,7 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
          // Nothing else is read before the first item's contents when the archive is new.
          platform::ArmSystemCallFault(platform::SystemCall::Read, 1, EIO);
        },
-       WinPath("bad")},
+       WinPath("bad"), "read " + WinPath("bad") + ": Input/output error"},
   };
   WriteFile("good1.txt", Text("one"));
   WriteFile("good2.txt", Text("two"));
@@ -373,7 +374,9 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
     platform::ClearSystemCallFaults();
 
     const std::string report = "Unable to open file (" + c.item + ")";
-    EXPECT_EQ(events, std::vector<std::string>{report});
+    std::vector<std::string> expected{report};
+    if (!c.cause.empty()) expected.push_back(c.cause);
+    EXPECT_EQ(events, expected);
     EXPECT_EQ(LinesStartingWith("Unable"), std::vector<std::string>{report});
     const test::ArchiveOnDisk disk = ReadDisk();
     EXPECT_EQ(disk.Names(), (std::vector<std::string>{"good1.txt", "good2.txt", "qvx32pwd"}));

@@ -389,7 +389,9 @@ TEST_F(DeletingAndRenamingTest, WithoutAnArchiveFileTheOperationIsAbandoned) {
       ADD_FAILURE() << "not abandoned";
     } catch (const EArchiveError& error) {
       EXPECT_EQ(std::string(error.what()), c.event);
-      EXPECT_EQ(events, std::vector<std::string>{c.event}) << "the event comes before the raise";
+      ASSERT_FALSE(events.empty());
+      // The event comes before the raise; the failure that caused it may follow.
+      EXPECT_EQ(events.front(), c.event);
     }
     // Neither the archive nor a temporary file is created.
     const std::vector<std::string> names = ListNative();

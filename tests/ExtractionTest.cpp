@@ -723,7 +723,8 @@ TEST_F(ExtractionTest, ExtractEntryWritesExactlyTheEntryIntoAStream) {
   } catch (const EArchiveError& error) {
     EXPECT_EQ(error.what(), "Unable to open file (" + name + ")");
   }
-  EXPECT_EQ(events, std::vector<std::string>{"Unable to open file (" + name + ")"});
+  EXPECT_EQ(events, (std::vector<std::string>{"Unable to open file (" + name + ")",
+                                              "open " + name + ": No such file or directory"}));
 }
 
 }  // namespace

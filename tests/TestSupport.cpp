@@ -69,11 +69,7 @@ std::string ScratchDirTest::NativePath(const std::string& relative) const {
 }
 
 void ScratchDirTest::WriteNative(const std::string& relative, const Bytes& content) const {
-  fs::create_directories(fs::path(NativePath(relative)).parent_path());
-  std::ofstream out(NativePath(relative), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(content.data()),
-            static_cast<std::streamsize>(content.size()));
-  if (!out) throw std::runtime_error("cannot write " + relative);
+  WriteFileIn(root_, relative, content);
 }
 
 void ScratchDirTest::WriteNative(const std::string& relative, const std::string& content) const {
@@ -260,16 +256,22 @@ FileTree ReadTree(const std::string& nativeDirectory) {
   return tree;
 }
 
+void WriteFileIn(const std::string& nativeDirectory, const std::string& relative,
+                 const Bytes& content) {
+  const fs::path path = fs::path(nativeDirectory) / relative;
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(content.data()),
+            static_cast<std::streamsize>(content.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
 void RestoreTree(const std::string& nativeDirectory, const FileTree& tree, std::int64_t modified) {
   for (const auto& entry : fs::directory_iterator(nativeDirectory)) fs::remove_all(entry.path());
   for (const auto& [relative, content] : tree) {
+    WriteFileIn(nativeDirectory, relative, content);
     const fs::path path = fs::path(nativeDirectory) / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(content.data()),
-              static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path.string());
     const timespec times[2] = {{modified, 0}, {modified, 0}};
     if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
       throw std::runtime_error("cannot set the time of " + path.string());

@@ -99,6 +99,10 @@ struct ArchiveOnDisk {
   std::vector<std::string> Names() const;
 };
 
+// Writes a file below a native directory, making the directories it needs.
+void WriteFileIn(const std::string& nativeDirectory, const std::string& relative,
+                 const Bytes& content);
+
 // Every file below a native directory, by path relative to it, with its bytes.
 using FileTree = std::map<std::string, Bytes>;
 FileTree ReadTree(const std::string& nativeDirectory);

@@ -103,7 +103,7 @@ std::optional<double> GetFileDate(const std::string& path) {
 
 void SyncDirectory(const std::string& path) {
   const int fd = sys::Open(ToNativePath(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw IoError("open", path, errno);
+  if (fd < 0) throw IoError("sync", path, errno);
   const bool synced = sys::Fsync(fd) == 0;
   const int syncError = errno;
   sys::Close(fd);
