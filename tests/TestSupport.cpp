@@ -77,9 +77,17 @@ void ScratchDirTest::WriteNative(const std::string& relative, const std::string&
 }
 
 Bytes ScratchDirTest::ReadNative(const std::string& relative) const {
-  std::ifstream in(NativePath(relative), std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + relative);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadWhole(NativePath(relative));
+}
+
+Bytes ReadWhole(const std::string& nativePath) {
+  std::ifstream in(nativePath, std::ios::binary | std::ios::ate);
+  if (!in) throw std::runtime_error("cannot read " + nativePath);
+  Bytes bytes(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in) throw std::runtime_error("cannot read " + nativePath);
+  return bytes;
 }
 
 void ScratchDirTest::MakeDirNative(const std::string& relative) const {
@@ -164,12 +172,6 @@ std::uint32_t LoadU32(const Bytes& bytes, std::size_t at) {
 
 std::uint32_t ZlibCrc(const Bytes& bytes) {
   return static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
-}
-
-Bytes ReadWhole(const std::string& nativePath) {
-  std::ifstream in(nativePath, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + nativePath);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace

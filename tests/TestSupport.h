@@ -99,6 +99,9 @@ struct ArchiveOnDisk {
   std::vector<std::string> Names() const;
 };
 
+// The whole of a file, by its native path.
+Bytes ReadWhole(const std::string& nativePath);
+
 // Writes a file below a native directory, making the directories it needs.
 void WriteFileIn(const std::string& nativeDirectory, const std::string& relative,
                  const Bytes& content);
