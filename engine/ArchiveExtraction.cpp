@@ -176,10 +176,12 @@ void TZLBArchive::ExtractEntryTo(const std::string& destination, int index) {
     target = platform::CollapseBackslashes(platform::CurrentDirectory() + "\\" + target);
   }
 
-  platform::ForceDirectories(target);
-  if (!platform::DirectoryExists(target)) {
+  try {
+    platform::ForceDirectories(target);
+  } catch (const platform::IoError& error) {
     const std::string line = texts::kLogErrorPathCreation + key;
     LogError(texts::kUnableToCreateDestinationPath, line, line);
+    LogCause(error.what());
     return;
   }
 

@@ -10,22 +10,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/TestSupport.h"
+
 extern char** environ;
 
 namespace qvx::test {
-namespace {
-
-std::string ReadAll(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-    text.append(buffer, got);
-  }
-  return text;
-}
-
-}  // namespace
 
 std::string Executable() {
   return QVX_EXECUTABLE;
@@ -76,8 +65,8 @@ std::optional<ProgramResult> ChildProcess::Wait(std::chrono::milliseconds limit)
     if (done == pid_) {
       ProgramResult result;
       result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      result.out = ReadAll(out_);
-      result.err = ReadAll(err_);
+      result.out = ReadStream(out_);
+      result.err = ReadStream(err_);
       result_ = result;
       return result_;
     }

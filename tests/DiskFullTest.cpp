@@ -95,6 +95,8 @@ TEST_F(DiskFullTest, WhatDoesNotFitLeavesTheOldFilesAndSaysSo) {
     EXPECT_NE(result.err.find(std::strerror(ENOSPC)), std::string::npos) << result.err;
     EXPECT_EQ(test::ReadTree(disk), onDisk) << "the old files changed, or others were left";
   }
+  test::WriteFigures("disk-full.tsv",
+                     {{"cases on a full tmpfs", static_cast<std::int64_t>(std::size(cases))}});
 }
 
 }  // namespace

@@ -48,15 +48,18 @@ int RunQuietly(const std::vector<std::string>& words) {
   return test::CaptureOutput([&words] { return RunCommandMode(words); }).status;
 }
 
-// Two text files in src/ and the archive arc.qvx holding them; on its own, a file to split.
+// Text files in src/ and src/sub/, and the archive arc.qvx holding all but c.txt, which is left
+// for adding.
 void ArchiveScene(const std::string& root) {
   test::RestoreTree(root,
                     {{"src/a.txt", test::MakeBytes(3000, 1, true)},
                      {"src/b.txt", test::MakeBytes(2000, 2)},
-                     {"src/c.txt", test::MakeBytes(1500, 3, true)}},
+                     {"src/c.txt", test::MakeBytes(1500, 3, true)},
+                     {"src/sub/d.txt", test::MakeBytes(700, 6)}},
                     kSomeTime);
   ASSERT_EQ(RunQuietly({"a", "arc", "src/a.txt"}), kExitSuccess);
   ASSERT_EQ(RunQuietly({"a", "arc", "src/b.txt"}), kExitSuccess);
+  ASSERT_EQ(RunQuietly({"a", "arc", "src/sub/d.txt"}), kExitSuccess);
 }
 
 const Operation kOperations[] = {

@@ -349,15 +349,7 @@ class StreamCapture {
   StreamCapture(const StreamCapture&) = delete;
   StreamCapture& operator=(const StreamCapture&) = delete;
 
-  std::string Text() const {
-    std::string text;
-    std::rewind(file_);
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) {
-      text.append(buffer, got);
-    }
-    return text;
-  }
+  std::string Text() const { return ReadStream(file_); }
 
  private:
   int fd_;
@@ -366,6 +358,16 @@ class StreamCapture {
 };
 
 }  // namespace
+
+std::string ReadStream(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    text.append(buffer, got);
+  }
+  return text;
+}
 
 CapturedOutput CaptureOutput(const std::function<int()>& run) {
   std::fflush(stdout);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -133,6 +134,8 @@ struct CapturedOutput {
   std::string err;
 };
 CapturedOutput CaptureOutput(const std::function<int()>& run);
+// All that a scratch stream holds, from its start.
+std::string ReadStream(std::FILE* file);
 
 // Writes the file `name` in the directory where tests leave the figures that the reliability report
 // collects: one line "<figure>\t<value>" a figure, replacing what an earlier run wrote.
