@@ -100,7 +100,8 @@ TEST_F(CrashTest, KilledChangeLeavesTheOldOrTheNewArchive) {
     const std::vector<std::string> after = *EntrySet(NativePath("arc.qvx"));
     ASSERT_NE(after, before);
 
-    std::uniform_int_distribution<std::int64_t> moment(0, duration.count());
+    // Moments up to half as long again as a clean run, so that some runs end before the kill.
+    std::uniform_int_distribution<std::int64_t> moment(0, duration.count() * 3 / 2);
     for (int round = 0; round < kRoundsPerOperation; ++round) {
       restore();
       const std::int64_t delay = moment(random);
