@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <set>
 #include <string_view>
 
 #include "cli/CommandProcessor.h"
@@ -142,14 +143,15 @@ int RunCommandMode(const std::vector<std::string>& words) {
     std::replace(word.begin(), word.end(), '/', '\\');
     processor.ParamList.push_back(std::move(word));
   }
-  // An abandoned operation reports its text as an event and then raises it: print it once.
-  std::string lastError;
-  processor.OnEngineCreated = [&progress, &messages, &lastError](TZLBArchive& engine) {
-    engine.OnErrorLogged = [&progress, &messages, &lastError](const std::string& text) {
+  // An abandoned operation reports its text as an event (and then its cause) and raises it: print
+  // it once.
+  std::set<std::string> printedErrors;
+  processor.OnEngineCreated = [&progress, &messages, &printedErrors](TZLBArchive& engine) {
+    engine.OnErrorLogged = [&progress, &messages, &printedErrors](const std::string& text) {
       progress.Erase();
       messages.Flush();
       PrintLine(stderr, std::string(kProgramName) + ": " + text);
-      lastError = text;
+      printedErrors.insert(text);
     };
     engine.OnProgress = [&progress](const std::string& text, int percent) {
       progress.Show(text, percent);
@@ -167,7 +169,7 @@ int RunCommandMode(const std::vector<std::string>& words) {
   } catch (const std::exception& error) {
     progress.Erase();
     messages.Flush();
-    if (*error.what() != '\0' && lastError != error.what()) {
+    if (*error.what() != '\0' && !printedErrors.contains(error.what())) {
       PrintLine(stderr, std::string(kProgramName) + ": " + error.what());
     }
     status = kExitFailed;

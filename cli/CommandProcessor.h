@@ -70,7 +70,8 @@ class CommandProcessor {
   // Appends the usage text to the messages window.
   void WriteUsage();
 
-  // The piece count of a split file's header; 0 when the file is not a first piece.
+  // The piece count of a split file's header; 0 when the file is not a first piece. A file that
+  // exists but cannot be read raises IoError: whether it is split cannot be known.
   std::int32_t GetSplitCount(const std::string& fileName);
   // Splits the file into SplitSize pieces: the file itself (with the split header), then name1...
   void SplitFile(const std::string& fileName);

@@ -176,10 +176,12 @@ void TZLBArchive::ExtractEntryTo(const std::string& destination, int index) {
     target = platform::CollapseBackslashes(platform::CurrentDirectory() + "\\" + target);
   }
 
-  platform::ForceDirectories(target);
-  if (!platform::DirectoryExists(target)) {
+  try {
+    platform::ForceDirectories(target);
+  } catch (const platform::IoError& error) {
     const std::string line = texts::kLogErrorPathCreation + key;
     LogError(texts::kUnableToCreateDestinationPath, line, line);
+    LogCause(error.what());
     return;
   }
 
@@ -237,6 +239,9 @@ bool TZLBArchive::ExtractEntry(int index, TStream& destination) {
   try {
     TFileStream archive(archiveFile);
     crc = ReadDataBlock(archive, entry, destination, progress);
+  } catch (const platform::IoError& error) {
+    if (handlerRaised) throw;
+    Abandon(texts::Format(texts::kFileIsCorrupt, number), "", error);
   } catch (...) {
     if (handlerRaised) throw;
     Abandon(texts::Format(texts::kFileIsCorrupt, number), "");

@@ -5,8 +5,12 @@
 
 namespace qvx::platform {
 
+std::string SystemErrorText(int errorCode) {
+  return std::system_category().message(errorCode);
+}
+
 IoError::IoError(std::string operation, std::string path, int errorCode)
-    : std::runtime_error(operation + " " + path + ": " + std::system_category().message(errorCode)),
+    : std::runtime_error(operation + " " + path + ": " + SystemErrorText(errorCode)),
       operation_(std::move(operation)),
       path_(std::move(path)),
       errorCode_(errorCode) {}

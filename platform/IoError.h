@@ -6,6 +6,9 @@
 
 namespace qvx::platform {
 
+// The system's own text for an error number ("No space left on device").
+std::string SystemErrorText(int errorCode);
+
 class IoError : public std::runtime_error {
  public:
   // operation: what was attempted ("open", "write", "rename"...); path: the Windows-form name;

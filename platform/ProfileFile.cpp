@@ -116,7 +116,7 @@ bool ProfileFile::WriteString(std::string_view section, std::string_view key,
   for (const std::string& line : lines) content += line + "\n";
   try {
     const std::string_view directory = DirectoryPart(path_);
-    if (!directory.empty() && !ForceDirectories(std::string(directory))) return false;
+    if (!directory.empty()) ForceDirectories(std::string(directory));
     AtomicFileWriter writer(path_);
     writer.file().Write(content.data(), content.size());
     writer.Commit();

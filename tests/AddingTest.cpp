@@ -32,27 +32,6 @@ constexpr std::uint32_t kBlankCrc = 0xE96CCF45;  // CRC-32 of the single byte 0x
 constexpr std::size_t kRatioColumn = 74;
 constexpr std::int64_t kSomeTime = 1700000000;  // an even second, so FileDate keeps it exactly
 
-// An archive on disk, read without the engine's reader: the checked trailer, the registry, and each
-// entry's contents, inflated by zlib itself.
-struct DiskArchive {
-  std::vector<TRegistryEntry> entries;
-  std::vector<Bytes> contents;
-
-  std::size_t IndexOf(const std::string& name) const {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i].Name() == name) return i;
-    }
-    ADD_FAILURE() << "no entry " << name;
-    return 0;
-  }
-  const Bytes& ContentOf(const std::string& name) const { return contents[IndexOf(name)]; }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : entries) names.push_back(entry.Name());
-    return names;
-  }
-};
-
 Bytes Text(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }
@@ -101,37 +80,17 @@ class AddingTest : public test::ScratchDirTest {
     ASSERT_EQ(utimensat(AT_FDCWD, NativePath(relative).c_str(), times, 0), 0);
   }
 
-  DiskArchive ReadDisk() const {
-    DiskArchive disk;
-    const Bytes bytes = ReadNative("test.qvx");
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    const TrailerCheck check = CheckArchive(stream);
-    EXPECT_TRUE(check.trailer.has_value()) << "not a valid archive";
-    if (!check.trailer) return disk;
-    RegistryReadResult registry = ReadRegistry(stream, *check.trailer);
-    EXPECT_FALSE(registry.incomplete);
-    for (const TRegistryEntry& entry : registry.entries) {
-      const auto begin = static_cast<std::size_t>(entry.Offset());
-      const auto packed = static_cast<std::size_t>(entry.PackedSize());
-      EXPECT_LE(begin + packed, static_cast<std::size_t>(check.trailer->RegistryOffset))
-          << entry.Name();
-      const Bytes block(bytes.begin() + static_cast<std::ptrdiff_t>(begin),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(begin + packed));
-      Bytes content = entry.Stored() == 1
-                          ? block
-                          : test::ReferenceInflate(block, static_cast<std::size_t>(entry.Size()));
-      EXPECT_EQ(content.size(), static_cast<std::size_t>(entry.Size())) << entry.Name();
-      EXPECT_EQ(ZlibCrc(content), entry.Crc()) << entry.Name();
-      disk.entries.push_back(entry);
-      disk.contents.push_back(std::move(content));
-    }
+  // The archive on disk, every entry's contents checked against its size and CRC-32.
+  test::ArchiveOnDisk ReadDisk() const {
+    test::ArchiveOnDisk disk(ReadNative("test.qvx"));
+    EXPECT_TRUE(disk.checksumGood) << "not a valid archive";
+    for (const TRegistryEntry& entry : disk.entries) disk.ContentOf(entry);
     return disk;
   }
 
   // The engine's registry is exactly the one on disk.
   void ExpectEngineMatchesDisk() {
-    const DiskArchive disk = ReadDisk();
+    const test::ArchiveOnDisk disk = ReadDisk();
     ASSERT_EQ(engine->FileCount(), static_cast<int>(disk.entries.size()));
     for (std::size_t i = 0; i < disk.entries.size(); ++i) {
       EXPECT_EQ(engine->GetEntry(static_cast<int>(i)), disk.entries[i]) << "entry " << i;
@@ -203,7 +162,7 @@ TEST_F(AddingTest, NewArchiveHoldsTheFilesInSearchOrderThenTheMarker) {
   engine->AddFiles(WinPath("src\\*.*"));
   const double after = platform::Now();
 
-  const DiskArchive disk = ReadDisk();
+  const test::ArchiveOnDisk disk = ReadDisk();
   ASSERT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "b.bin", "c.txt", "qvx32pwd"}));
   struct Expected {
     std::string path;
@@ -219,7 +178,7 @@ TEST_F(AddingTest, NewArchiveHoldsTheFilesInSearchOrderThenTheMarker) {
     const TRegistryEntry& entry = disk.entries[i];
     SCOPED_TRACE(entry.Name());
     EXPECT_EQ(entry.Path(), files[i].path);
-    EXPECT_EQ(disk.contents[i], files[i].content);
+    EXPECT_EQ(disk.ContentOf(disk.entries[i]), files[i].content);
     EXPECT_EQ(entry.Stored(), files[i].stored);
     EXPECT_EQ(entry.Level(), files[i].level);
     EXPECT_EQ(entry.FileDate(), platform::FileTimeToDateTime(files[i].modified));
@@ -234,7 +193,7 @@ TEST_F(AddingTest, NewArchiveHoldsTheFilesInSearchOrderThenTheMarker) {
   EXPECT_EQ(marker.Stored(), 1);
   EXPECT_EQ(marker.Level(), 0);
   EXPECT_EQ(marker.Crc(), kBlankCrc);
-  EXPECT_EQ(disk.contents[3], Text(" "));
+  EXPECT_EQ(disk.ContentOf(disk.entries[3]), Text(" "));
   EXPECT_GE(marker.FileDate(), before);
   EXPECT_LE(marker.FileDate(), after);
 
@@ -270,10 +229,10 @@ TEST_F(AddingTest, StoredNameDecidesBetweenAddingAndUpdating) {
     engine->SavePaths = c.savePaths;
     engine->AddFileList(c.first + "\r\n" + c.second);
 
-    const DiskArchive disk = ReadDisk();
+    const test::ArchiveOnDisk disk = ReadDisk();
     ASSERT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "qvx32pwd"}));
     EXPECT_EQ(disk.entries[0].Path(), c.storedPath);
-    EXPECT_EQ(disk.contents[0], c.content);
+    EXPECT_EQ(disk.ContentOf(disk.entries[0]), c.content);
     EXPECT_EQ(LinesStartingWith("Adding " + c.first).size(), 1u);
     EXPECT_EQ(LinesStartingWith("Updating " + c.second),
               std::vector<std::string>{"Updating " + c.second});
@@ -286,10 +245,10 @@ TEST_F(AddingTest, NamesDifferingOnlyInLetterCaseAreTwoFiles) {
   WriteFile("x/ipt_ecn.h", Text("lower"));
   StartNewArchive();
   engine->AddFileList(WinPath("x\\ipt_ECN.h") + "\r\n" + WinPath("x\\ipt_ecn.h"));
-  DiskArchive disk = ReadDisk();
+  test::ArchiveOnDisk disk = ReadDisk();
   ASSERT_EQ(disk.Names(), (std::vector<std::string>{"ipt_ECN.h", "ipt_ecn.h", "qvx32pwd"}));
-  EXPECT_EQ(disk.contents[0], Text("upper"));
-  EXPECT_EQ(disk.contents[1], Text("lower"));
+  EXPECT_EQ(disk.ContentOf(disk.entries[0]), Text("upper"));
+  EXPECT_EQ(disk.ContentOf(disk.entries[1]), Text("lower"));
 
   // Each file refreshes its own entry only, by adding and by updating.
   WriteFile("x/ipt_ECN.h", Text("upper, changed"));
@@ -329,8 +288,8 @@ TEST_F(AddingTest, BlockFormAndRatioLineFollowTheContents) {
     engine->CompressionLevel = c.level;
     engine->AddFileList(WinPath("f.bin"));
 
-    const DiskArchive disk = ReadDisk();
-    const TRegistryEntry& entry = disk.entries[disk.IndexOf("f.bin")];
+    const test::ArchiveOnDisk disk = ReadDisk();
+    const TRegistryEntry& entry = disk.Named("f.bin");
     EXPECT_EQ(disk.ContentOf("f.bin"), c.content);
     EXPECT_EQ(entry.Stored(), c.stored);
     EXPECT_EQ(entry.Level(), c.stored == 1 ? 0 : static_cast<std::uint8_t>(c.level));
@@ -375,8 +334,8 @@ TEST_F(AddingTest, LargeFileGoesThroughTemporaryHoldersThatAreRemoved) {
   // The new archive and at least one holder were on disk at once while the file was read.
   EXPECT_GE(mostTemporaries, 2u);
   EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
-  const DiskArchive disk = ReadDisk();
-  EXPECT_EQ(disk.entries[disk.IndexOf("big.bin")].Stored(), 0);
+  const test::ArchiveOnDisk disk = ReadDisk();
+  EXPECT_EQ(disk.Named("big.bin").Stored(), 0);
   EXPECT_TRUE(disk.ContentOf("big.bin") == expected);
   ExpectEngineMatchesDisk();
 }
@@ -386,6 +345,7 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
     const char* what;
     std::function<void()> prepare;  // makes "bad" unreadable
     std::string item;
+    std::string cause = {};  // reported after the text, when the system gave one
   };
   const Case cases[] = {
       {"missing", [] {}, WinPath("bad")},
@@ -400,7 +360,7 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
          // Nothing else is read before the first item's contents when the archive is new.
          platform::ArmSystemCallFault(platform::SystemCall::Read, 1, EIO);
        },
-       WinPath("bad")},
+       WinPath("bad"), "read " + WinPath("bad") + ": Input/output error"},
   };
   WriteFile("good1.txt", Text("one"));
   WriteFile("good2.txt", Text("two"));
@@ -414,9 +374,11 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
     platform::ClearSystemCallFaults();
 
     const std::string report = "Unable to open file (" + c.item + ")";
-    EXPECT_EQ(events, std::vector<std::string>{report});
+    std::vector<std::string> expected{report};
+    if (!c.cause.empty()) expected.push_back(c.cause);
+    EXPECT_EQ(events, expected);
     EXPECT_EQ(LinesStartingWith("Unable"), std::vector<std::string>{report});
-    const DiskArchive disk = ReadDisk();
+    const test::ArchiveOnDisk disk = ReadDisk();
     EXPECT_EQ(disk.Names(), (std::vector<std::string>{"good1.txt", "good2.txt", "qvx32pwd"}));
     EXPECT_EQ(disk.ContentOf("good2.txt"), Text("two"));
     EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
@@ -453,7 +415,7 @@ TEST_F(AddingTest, DirectoryItemsAreExpandedOnlyWhenAskedFor) {
     // "dir\sub\.." names a directory too, but is never expanded.
     engine->AddFileList(WinPath("dir") + "\r\n" + WinPath("dir\\sub\\.."));
 
-    DiskArchive disk = ReadDisk();
+    test::ArchiveOnDisk disk = ReadDisk();
     std::vector<std::string> names = disk.Names();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, c.names);  // each file once, although the expansion meets b.txt twice
@@ -511,7 +473,7 @@ TEST_F(AddingTest, TwoProcessesAddingToOneArchiveAtOnceBothLand) {
       ASSERT_EQ(waitpid(child, &status, 0), child);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    const DiskArchive disk = ReadDisk();
+    const test::ArchiveOnDisk disk = ReadDisk();
     std::vector<std::string> stored = disk.Names();
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, (std::vector<std::string>{names[0], names[1], "qvx32pwd"}));
@@ -546,8 +508,8 @@ TEST_F(UpdateTest, RefreshRuleComparesTheStoredTimeWithTheFile) {
     engine->RefreshSameOrOlder = c.sameOrOlder;
     engine->UpdateFiles("*");
 
-    const DiskArchive disk = ReadDisk();
-    const TRegistryEntry& entry = disk.entries[disk.IndexOf("a.txt")];
+    const test::ArchiveOnDisk disk = ReadDisk();
+    const TRegistryEntry& entry = disk.Named("a.txt");
     if (c.refreshed) {
       EXPECT_EQ(disk.ContentOf("a.txt"), Text("new contents"));
       EXPECT_EQ(entry.FileDate(), platform::FileTimeToDateTime(kSomeTime + c.fileTimeStep));
@@ -606,10 +568,10 @@ TEST_F(UpdateTest, EntriesWithOneKeyTakeTheItemsInListOrder) {
   std::vector<std::string> list{WinPath("x\\a.txt"), WinPath("y\\a.txt")};
   engine->UpdateEntries(list);
 
-  const DiskArchive disk = ReadDisk();
+  const test::ArchiveOnDisk disk = ReadDisk();
   ASSERT_EQ(disk.entries.size(), 2u);
-  EXPECT_EQ(disk.contents[0], Text("from x"));
-  EXPECT_EQ(disk.contents[1], Text("from y"));
+  EXPECT_EQ(disk.ContentOf(disk.entries[0]), Text("from x"));
+  EXPECT_EQ(disk.ContentOf(disk.entries[1]), Text("from y"));
   ExpectEngineMatchesDisk();
 }
 
@@ -626,7 +588,7 @@ TEST_F(UpdateTest, MissingFileIsReportedAndItsEntryKept) {
   const std::string report = "Unable to open file (" + WinPath("a.txt") + ")";
   EXPECT_EQ(events, std::vector<std::string>{report});
   EXPECT_EQ(LinesStartingWith("Unable"), std::vector<std::string>{report});
-  const DiskArchive disk = ReadDisk();
+  const test::ArchiveOnDisk disk = ReadDisk();
   EXPECT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "b.txt", "qvx32pwd"}));
   EXPECT_EQ(disk.ContentOf("a.txt"), Text("a old"));
   EXPECT_EQ(disk.ContentOf("b.txt"), Text("b new"));
@@ -647,9 +609,9 @@ TEST_F(UpdateTest, MarkerEntryIsNeverReplacedByAFile) {
   WriteFile("qvx32pwd", Text("not a blank"));
   engine->AddFileList(WinPath("qvx32pwd"));
 
-  const DiskArchive disk = ReadDisk();
+  const test::ArchiveOnDisk disk = ReadDisk();
   ASSERT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "qvx32pwd"}));
-  EXPECT_EQ(disk.contents[1], Text(" "));
+  EXPECT_EQ(disk.ContentOf(disk.entries[1]), Text(" "));
   EXPECT_EQ(disk.entries[1].FileDate(), marker.FileDate());
   EXPECT_TRUE(engine->CheckPassword());
 }
@@ -677,7 +639,7 @@ TEST_F(PasswordTest, MarkerEntryCarriesTheTrimmedPassword) {
     // A second add with the same password adds no second marker entry.
     engine->AddFileList(WinPath("b.txt"));
 
-    const DiskArchive disk = ReadDisk();
+    const test::ArchiveOnDisk disk = ReadDisk();
     EXPECT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", c.markerName, "b.txt"}));
     for (const std::string& password : c.accepted) {
       engine->Password = password;
@@ -749,7 +711,7 @@ TEST_F(PasswordTest, MarkerPathIsTheArchiveDirectoryAsAddingStoresIt) {
     engine->AddFiles(WinPath("*.none"));  // matches nothing: the marker entry alone
     std::filesystem::current_path(cwd);
 
-    const DiskArchive disk = ReadDisk();
+    const test::ArchiveOnDisk disk = ReadDisk();
     ASSERT_EQ(disk.Names(), std::vector<std::string>{"qvx32pwd"});
     EXPECT_EQ(disk.entries[0].Path(), c.path);
   }
@@ -774,39 +736,41 @@ TEST_F(RewriteSafetyTest, FailingSystemCallLeavesTheOldOrTheCompleteNewArchive) 
   for (const Operation& operation : operations) {
     for (const SystemCall call : calls) {
       for (const int error : {EIO, ENOSPC}) {
-        bool succeeded = false;
+        SCOPED_TRACE(operation.what);
+        Bytes old;
         bool raised = false;
-        for (unsigned n = 1; n <= 100 && !succeeded; ++n) {
-          SCOPED_TRACE(std::string(operation.what) + " call " +
-                       std::to_string(static_cast<int>(call)) + " error " + std::to_string(error) +
-                       " n " + std::to_string(n));
-          platform::SystemCallFaultScope faults;
-          WriteFile("a.txt", Text("a old"));
-          StartNewArchive();
-          engine->AddFileList(WinPath("a.txt"));
-          WriteFile("a.txt", Text("a new"));
-          WriteFile("b.txt", Text("b"));
-          const Bytes old = ArchiveBytes();
-
-          platform::ArmSystemCallFault(call, n, error);
-          try {
-            operation.run();
-            succeeded = true;
-          } catch (const std::exception&) {
-            raised = true;
-          }
-          platform::ClearSystemCallFaults();
-
-          EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
-          ExpectEngineMatchesDisk();
-          if (!succeeded && ArchiveBytes() == old) continue;
-          // Otherwise the new archive is complete (a failure after the rename is still reported).
-          const DiskArchive disk = ReadDisk();
-          EXPECT_EQ(disk.Names(), operation.names);
-          EXPECT_EQ(disk.ContentOf("a.txt"), operation.aContent);
-        }
-        EXPECT_TRUE(succeeded);
-        EXPECT_TRUE(raised) << "the fault never struck";
+        const unsigned struck = test::SweepNthCall(
+            call, error,
+            [&] {
+              WriteFile("a.txt", Text("a old"));
+              StartNewArchive();
+              engine->AddFileList(WinPath("a.txt"));
+              WriteFile("a.txt", Text("a new"));
+              WriteFile("b.txt", Text("b"));
+              old = ArchiveBytes();
+            },
+            [&] {
+              raised = false;
+              try {
+                operation.run();
+              } catch (const std::exception&) {
+                raised = true;
+              }
+            },
+            [&](unsigned, bool faultStruck) {
+              EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
+              ExpectEngineMatchesDisk();
+              if (!faultStruck) {
+                EXPECT_FALSE(raised);
+              }
+              if (raised && ArchiveBytes() == old) return;
+              // Otherwise the new archive is complete (a failure after the rename is still
+              // reported).
+              const test::ArchiveOnDisk disk = ReadDisk();
+              EXPECT_EQ(disk.Names(), operation.names);
+              EXPECT_EQ(disk.ContentOf("a.txt"), operation.aContent);
+            });
+        EXPECT_GT(struck, 0u) << "the fault never struck";
       }
     }
   }

@@ -54,27 +54,26 @@ TEST_F(AtomicReplaceTest, EveryFailedStepLeavesOldFileAndNoTemporary) {
       {SystemCall::Rename, EIO, "rename"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     unsigned runsKeepingOldFile = 0;
-    for (unsigned nth = 1;; ++nth) {
-      SCOPED_TRACE(std::string(c.name) + " call " + std::to_string(nth));
-      ASSERT_LT(nth, 1000u) << "the writer never got past the fault";
-      WriteNative("archive", old_);
-      SystemCallFaultScope faults;
-      ArmSystemCallFault(c.call, nth, c.errorCode);
-      const std::optional<IoError> error = ReplaceArchive();
-
-      EXPECT_EQ(ListNative(), std::vector<std::string>{"archive"}) << "temporary file left";
-      if (!error) {
-        EXPECT_EQ(ReadNative("archive"), replacement_);
-        break;
-      }
-      EXPECT_EQ(error->errorCode(), c.errorCode);
-      // Flushing the directory is the one step after the rename: then the new content is
-      // already complete in place. Every earlier failure leaves the old file as it was.
-      const bool directoryFlush = error->path() == DirectoryPart(WinPath("archive"));
-      EXPECT_EQ(ReadNative("archive"), directoryFlush ? replacement_ : old_) << error->what();
-      if (!directoryFlush) ++runsKeepingOldFile;
-    }
+    std::optional<IoError> error;
+    test::SweepNthCall(
+        c.call, c.errorCode, [this] { WriteNative("archive", old_); },
+        [&] { error = ReplaceArchive(); },
+        [&](unsigned, bool struck) {
+          EXPECT_EQ(ListNative(), std::vector<std::string>{"archive"}) << "temporary file left";
+          EXPECT_EQ(error.has_value(), struck);
+          if (!error) {
+            EXPECT_EQ(ReadNative("archive"), replacement_);
+            return;
+          }
+          EXPECT_EQ(error->errorCode(), c.errorCode);
+          // Flushing the directory is the one step after the rename: then the new content is
+          // already complete in place. Every earlier failure leaves the old file as it was.
+          const bool directoryFlush = error->path() == DirectoryPart(WinPath("archive"));
+          EXPECT_EQ(ReadNative("archive"), directoryFlush ? replacement_ : old_) << error->what();
+          if (!directoryFlush) ++runsKeepingOldFile;
+        });
     // Each kind of call happens before the rename at least once (the new file is flushed
     // before it takes the target's name).
     EXPECT_GT(runsKeepingOldFile, 0u) << "no " << c.name << " before the rename";

@@ -673,7 +673,9 @@ TEST_F(ExtractionTest, ReportsAndSkipsWhatCannotBeExtracted) {
 
     c.act();
 
-    EXPECT_EQ(events, std::vector<std::string>{c.event});
+    ASSERT_FALSE(events.empty());
+    // The failure that caused it may follow.
+    EXPECT_EQ(events.front(), c.event);
     EXPECT_EQ(window.lines(), std::vector<std::string>{c.line});
     EXPECT_TRUE(Logged(c.logLine));
   }
@@ -723,7 +725,8 @@ TEST_F(ExtractionTest, ExtractEntryWritesExactlyTheEntryIntoAStream) {
   } catch (const EArchiveError& error) {
     EXPECT_EQ(error.what(), "Unable to open file (" + name + ")");
   }
-  EXPECT_EQ(events, std::vector<std::string>{"Unable to open file (" + name + ")"});
+  EXPECT_EQ(events, (std::vector<std::string>{"Unable to open file (" + name + ")",
+                                              "open " + name + ": No such file or directory"}));
 }
 
 }  // namespace

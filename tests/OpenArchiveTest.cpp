@@ -118,7 +118,8 @@ TEST_F(EngineTest, OpenFailuresReportTheirTextsAndLeaveTheirState) {
       {"locked by a writer",
        ArchiveBytes(three),
        true,
-       {"Unable to open file (" + n + ")"},
+       // The cause follows the text that names what failed.
+       {"Unable to open file (" + n + ")", "lock " + n + ": Resource temporarily unavailable"},
        {"Error- Unable to open archive " + n},
        {"Unable to open archive " + n},
        true,
