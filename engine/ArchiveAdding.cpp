@@ -27,6 +27,7 @@
 #include "engine/ArchiveRewrite.h"
 #include "engine/DataBlock.h"
 #include "engine/EngineTexts.h"
+#include "engine/OrderedWorkPool.h"
 #include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/DateTime.h"
@@ -78,59 +79,58 @@ SkippedFile TooLarge(const std::string& path) {
   return {std::string(texts::kArchiveTooLarge) + " (" + path + ")", {}};
 }
 
-// Bytes of one file on their way into the archive: in memory up to the in-memory limit, above it
-// in a temporary file beside the archive, which is removed with the buffer.
-class WorkBuffer {
+// A temporary file beside the archive that holds the bytes of a file too large to hold in memory on
+// their way into the archive; removed with the holder.
+class HolderFile {
  public:
-  WorkBuffer(TZLBArchive& engine, std::int64_t expectedSize) {
-    if (expectedSize <= kInMemoryDeflateLimit) return;
-    tempName_ = engine.GetTempArchiveName();
+  explicit HolderFile(TZLBArchive& engine) : name_(engine.GetTempArchiveName()) {
     try {
-      file_.emplace(platform::File::OpenReadWrite(tempName_));
+      file_.emplace(platform::File::OpenReadWrite(name_));
     } catch (...) {
-      platform::DeleteFile(tempName_);
+      platform::DeleteFile(name_);
       throw;
     }
-    fileStream_.emplace(*file_);
+    stream_.emplace(*file_);
   }
-  ~WorkBuffer() {
-    if (!file_) return;
-    fileStream_.reset();
+  ~HolderFile() {
+    stream_.reset();
     file_.reset();
-    platform::DeleteFile(tempName_);
+    platform::DeleteFile(name_);
   }
-  WorkBuffer(const WorkBuffer&) = delete;
-  WorkBuffer& operator=(const WorkBuffer&) = delete;
+  HolderFile(const HolderFile&) = delete;
+  HolderFile& operator=(const HolderFile&) = delete;
 
-  TStream& stream() {
-    if (fileStream_) return *fileStream_;
-    return memory_;
-  }
+  TStream& stream() { return *stream_; }
 
  private:
-  std::string tempName_;
+  std::string name_;
   std::optional<platform::File> file_;
-  std::optional<TFileStream> fileStream_;
-  TMemoryStream memory_;
+  std::optional<TFileStream> stream_;
 };
 
 // A data block ready to be appended: its entry complete but for Offset, and exactly the bytes that
-// go into the archive (deflated or verbatim).
+// go into the archive (deflated or verbatim), held in memory or, for a large file, in a holder.
 struct PreparedBlock {
   TRegistryEntry entry;
-  std::unique_ptr<WorkBuffer> bytes;
+  std::vector<std::uint8_t> held;
+  std::unique_ptr<HolderFile> spilled;
 };
 
-// Deflates the whole source into a holder and keeps the smaller form. `entry` brings the fields
-// that the block does not set (Name, Path, FileDate).
+// Makes the block of the whole source. `entry` brings the fields that the block does not set
+// (Name, Path, FileDate).
 PreparedBlock PrepareBlock(TZLBArchive& engine, TStream& source, TRegistryEntry entry,
                            const ByteProgress& progress = {}) {
   const std::int64_t size = source.Size();
-  WorkBuffer holder(engine, size);
-  auto bytes = std::make_unique<WorkBuffer>(engine, size);
-  WriteDataBlock(bytes->stream(), source, engine.CompressionLevel, holder.stream(), entry,
+  if (size <= kInMemoryDeflateLimit) {
+    std::vector<std::uint8_t> held =
+        HoldDataBlock(source, engine.CompressionLevel, entry, progress);
+    return {entry, std::move(held), nullptr};
+  }
+  HolderFile deflated(engine);
+  auto bytes = std::make_unique<HolderFile>(engine);
+  WriteDataBlock(bytes->stream(), source, engine.CompressionLevel, deflated.stream(), entry,
                  progress);
-  return {entry, std::move(bytes)};
+  return {entry, {}, std::move(bytes)};
 }
 
 // How the preparation of a file tells the engine what it is doing.
@@ -139,15 +139,21 @@ struct ProgressHooks {
   std::function<void(std::int64_t done)> advanced;  // bytes of the file read so far
 };
 
+// A file that a worker left for the writer: too large to hold in memory, it is streamed through
+// holder files beside the archive when the writer comes to it.
+struct LeftToWriter {};
+
 // Prepares the block of a source file, or returns the text that reports why the file is skipped:
 // it is no regular file, cannot be opened or read, or is too large for an archive. FileDate becomes
 // the file's last-write time (kept from `entry` when that cannot be read); it is taken before the
-// contents, so a change made while they are read leaves the entry older than the file. Anything
-// else, a cancelling progress handler included, passes on.
-std::variant<PreparedBlock, SkippedFile> PrepareFileBlock(TZLBArchive& engine,
-                                                          const std::string& path,
-                                                          TRegistryEntry entry,
-                                                          const ProgressHooks& hooks) {
+// contents, so a change made while they are read leaves the entry older than the file. Unless
+// `mayStream`, a file too large to hold is left to the writer before `started` hears of it.
+// Anything else, a cancelling progress handler included, passes on.
+std::variant<PreparedBlock, SkippedFile, LeftToWriter> PrepareFileBlock(TZLBArchive& engine,
+                                                                        const std::string& path,
+                                                                        TRegistryEntry entry,
+                                                                        const ProgressHooks& hooks,
+                                                                        bool mayStream) {
   const std::string unableToOpen = texts::Format(texts::kUnableToOpenFile, path);
   try {
     // A FIFO or a device would block the open or never end; they are never opened.
@@ -155,7 +161,9 @@ std::variant<PreparedBlock, SkippedFile> PrepareFileBlock(TZLBArchive& engine,
     entry.SetFileDate(platform::GetFileDate(path).value_or(entry.FileDate()));
     platform::File file = platform::File::OpenRead(path, platform::FileLock::Shared);
     TFileStream stream(file);
-    hooks.started(stream.Size());
+    const std::int64_t size = stream.Size();
+    if (!mayStream && size > kInMemoryDeflateLimit) return LeftToWriter{};
+    hooks.started(size);
     return PrepareBlock(engine, stream, entry, hooks.advanced);
   } catch (const EArchiveCancelled&) {
     throw;
@@ -173,25 +181,92 @@ std::variant<PreparedBlock, SkippedFile> PrepareFileBlock(TZLBArchive& engine,
 // Appends a prepared block to the new archive and returns its entry with Offset set. Raises
 // EArchiveError, with nothing written, when the archive would pass its size limit.
 TRegistryEntry AppendBlock(ArchiveRewrite& rewrite, PreparedBlock& block) {
-  block.bytes->stream().SetPosition(0);
-  block.entry.SetOffset(rewrite.Append(block.bytes->stream(), block.entry.PackedSize()));
+  if (block.spilled) {
+    block.spilled->stream().SetPosition(0);
+    block.entry.SetOffset(rewrite.Append(block.spilled->stream(), block.entry.PackedSize()));
+  } else {
+    block.entry.SetOffset(rewrite.Append(block.held));
+  }
   return block.entry;
 }
 
-// Stores one source file: prepares its block and appends it. Returns the stored entry, or the
-// report of why the file was skipped; nothing of a skipped file is in the new archive.
-std::variant<TRegistryEntry, SkippedFile> StoreFile(TZLBArchive& engine, ArchiveRewrite& rewrite,
-                                                    const std::string& path,
-                                                    const TRegistryEntry& entry,
-                                                    const ProgressHooks& hooks) {
-  auto prepared = PrepareFileBlock(engine, path, entry, hooks);
-  if (auto* failure = std::get_if<SkippedFile>(&prepared)) return std::move(*failure);
-  try {
-    return AppendBlock(rewrite, std::get<PreparedBlock>(prepared));
-  } catch (const EArchiveError&) {
-    return TooLarge(path);
+// One source file to store: its path and the entry it is stored under.
+struct SourceFile {
+  std::string path;
+  TRegistryEntry entry;
+};
+
+// What a worker's preparation of a source file came to, kept until the writer reaches the file.
+struct FilePreparation {
+  std::optional<std::int64_t> openedSize;  // set when the file was opened: its size
+  std::variant<PreparedBlock, SkippedFile, LeftToWriter> outcome;
+};
+
+// Memory that blocks being prepared and waiting for the writer may take at once.
+constexpr std::int64_t kPreparationBudget = std::int64_t{64} << 20;
+
+// Source files prepared by workers, one per core unless the engine says otherwise, and stored by
+// the one writer in their order. Everything the engine reports about a file it reports when the
+// writer reaches the file, so the lines and their order are those of storing the files one by one.
+class SourcePreparation {
+ public:
+  SourcePreparation(TZLBArchive& engine, std::vector<SourceFile> sources)
+      : engine_(engine),
+        sources_(std::move(sources)),
+        pool_(sources_.size(),
+              engine.PreparingThreads == 0 ? WorkersPerCore() : engine.PreparingThreads,
+              kPreparationBudget, [this](std::size_t index, const auto& reserve) {
+                return Prepare(sources_[index], reserve);
+              }) {}
+
+  // Stores the next source file: appends its block and returns its entry, or returns the report of
+  // why it was skipped, with nothing of it in the new archive. `started` and `advanced` hear of the
+  // file as if it were read now.
+  std::variant<TRegistryEntry, SkippedFile> StoreNext(ArchiveRewrite& rewrite,
+                                                      const ProgressHooks& hooks) {
+    const SourceFile& source = sources_[next_++];
+    FilePreparation prepared = pool_.Take();
+    if (std::holds_alternative<LeftToWriter>(prepared.outcome)) {
+      prepared.outcome = PrepareFileBlock(engine_, source.path, source.entry, hooks, true);
+    } else if (prepared.openedSize) {
+      hooks.started(*prepared.openedSize);
+      if (*prepared.openedSize > 0 && std::holds_alternative<PreparedBlock>(prepared.outcome)) {
+        hooks.advanced(*prepared.openedSize);
+      }
+    }
+    if (auto* failure = std::get_if<SkippedFile>(&prepared.outcome)) return std::move(*failure);
+    try {
+      return AppendBlock(rewrite, std::get<PreparedBlock>(prepared.outcome));
+    } catch (const EArchiveError&) {
+      return TooLarge(source.path);
+    }
   }
-}
+
+  // Passes over the next source file without storing it.
+  void SkipNext() {
+    ++next_;
+    pool_.Take();
+  }
+
+ private:
+  FilePreparation Prepare(const SourceFile& source,
+                          const OrderedWorkPool<FilePreparation>::Reserve& reserve) {
+    FilePreparation prepared;
+    // The file and its deflated form are both held until the shorter one is chosen.
+    const auto started = [&prepared, &reserve](std::int64_t size) {
+      prepared.openedSize = size;
+      reserve(2 * size);
+    };
+    prepared.outcome =
+        PrepareFileBlock(engine_, source.path, source.entry, {started, [](std::int64_t) {}}, false);
+    return prepared;
+  }
+
+  TZLBArchive& engine_;
+  const std::vector<SourceFile> sources_;
+  std::size_t next_ = 0;
+  OrderedWorkPool<FilePreparation> pool_;
+};
 
 // The items of an updating list by the stored name that the file system takes for their file, each
 // in list order.
@@ -263,6 +338,28 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
   ChangeGuard guard(*this);
   RemoveDirectoryItems(*this, list);
 
+  // Every item whose stored name is not in the archive yet is prepared for storing; a second item
+  // with the stored name of one stored before it in this list is passed over when it is reached.
+  struct Candidate {
+    std::string* item;
+    std::string key;
+  };
+  std::vector<Candidate> candidates;
+  std::vector<SourceFile> sources;
+  bool metExisting = false;
+  for (std::string& item : list) {
+    TRegistryEntry named = EntryNamedFor(item, SavePaths);
+    if (IndexOfSourceFile(named.Key()) != -1) {
+      metExisting = true;
+      continue;
+    }
+    // A file updates an entry only when the file system would take its stored name for the same
+    // file; a name differing only in letter case is another file where case matters.
+    candidates.push_back({&item, platform::FileNameIdentity(named.Key())});
+    sources.push_back({item, std::move(named)});
+  }
+  SourcePreparation preparation(*this, std::move(sources));
+
   ArchiveRewrite rewrite(ArchiveFileName);
   if (!NewArchive) {
     platform::File current = OpenArchiveForReading();
@@ -274,28 +371,25 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
   // added so far catch a second path with the same stored name in this list.
   std::vector<TRegistryEntry> added;
   std::unordered_set<std::string> addedKeys;
-  bool metExisting = false;
   const auto advanced = [this](std::int64_t done) { ReportBytes(done); };
-  for (std::string& item : list) {
-    const TRegistryEntry named = EntryNamedFor(item, SavePaths);
-    // A file updates an entry only when the file system would take its stored name for the same
-    // file; a name differing only in letter case is another file where case matters.
-    std::string key = platform::FileNameIdentity(named.Key());
-    if (IndexOfSourceFile(named.Key()) != -1 || addedKeys.contains(key)) {
+  for (Candidate& candidate : candidates) {
+    std::string& item = *candidate.item;
+    if (addedKeys.contains(candidate.key)) {
       metExisting = true;
+      preparation.SkipNext();
       continue;
     }
     const auto started = [this, &item](std::int64_t total) {
       SetOperation(TOperationKind::Add, texts::Format(texts::kAdding, item), total);
       ReportProgress();
     };
-    const auto stored = StoreFile(*this, rewrite, item, named, {started, advanced});
+    const auto stored = preparation.StoreNext(rewrite, {started, advanced});
     if (const auto* failure = std::get_if<SkippedFile>(&stored)) {
       ReportSkipped(failure->text, failure->cause);
     } else {
       const TRegistryEntry& entry = std::get<TRegistryEntry>(stored);
       added.push_back(entry);
-      addedKeys.insert(std::move(key));
+      addedKeys.insert(std::move(candidate.key));
       if (entry.Size() > 0) {
         const std::int64_t ratio = std::int64_t{entry.PackedSize()} * 100 / entry.Size();
         ReportLine(texts::kPercentLine, -static_cast<int>(ratio));
@@ -353,20 +447,29 @@ void TZLBArchive::UpdateEntries(std::vector<std::string>& list) {
   for (const std::string& item : list) {
     waiting[platform::FileNameIdentity(EntryNamedFor(item, SavePaths).Key())].push_back(item);
   }
+  // The entries to refresh, each with the item that refreshes it, in registry order.
+  std::vector<TRegistryEntry> entries = Files;
+  std::vector<std::optional<std::string>> refreshedBy;
+  std::vector<SourceFile> sources;
+  for (const TRegistryEntry& entry : entries) {
+    refreshedBy.push_back(TakeItemFor(entry, waiting));
+    if (refreshedBy.back()) sources.push_back({*refreshedBy.back(), entry});
+  }
+  SourcePreparation preparation(*this, std::move(sources));
 
   ArchiveRewrite rewrite(ArchiveFileName);
-  std::vector<TRegistryEntry> entries = Files;
   {
     platform::File current = OpenArchiveForReading();
     TFileStream stream(current);
     const auto advanced = [this](std::int64_t done) { ReportBytes(done); };
-    for (TRegistryEntry& entry : entries) {
-      if (const std::optional<std::string> item = TakeItemFor(entry, waiting)) {
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      TRegistryEntry& entry = entries[e];
+      if (const std::optional<std::string>& item = refreshedBy[e]) {
         const auto started = [this, &item](std::int64_t total) {
           SetOperation(TOperationKind::Update, texts::Format(texts::kUpdating, *item), total);
           ReportProgress();
         };
-        const auto stored = StoreFile(*this, rewrite, *item, entry, {started, advanced});
+        const auto stored = preparation.StoreNext(rewrite, {started, advanced});
         if (const auto* refreshed = std::get_if<TRegistryEntry>(&stored)) {
           entry = *refreshed;
           continue;

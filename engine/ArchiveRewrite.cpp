@@ -9,14 +9,25 @@ namespace qvx {
 ArchiveRewrite::ArchiveRewrite(const std::string& archiveName)
     : writer_(archiveName), stream_(writer_.file()) {}
 
-std::int32_t ArchiveRewrite::Append(TStream& source, std::int64_t size,
-                                    const CopyProgress& copied) {
-  // Long copies go in pieces, so a progress handler hears of them and may cancel in between.
-  constexpr std::int64_t kPiece = 1024 * 1024;
+std::int64_t ArchiveRewrite::EndBefore(std::int64_t size) {
   const std::int64_t offset = stream_.Seek(0, SeekOrigin::End);
   if (offset + std::max<std::int64_t>(size, 0) > kMaxArchiveSize) {
     throw EArchiveError(texts::kArchiveTooLarge);
   }
+  return offset;
+}
+
+std::int32_t ArchiveRewrite::Append(std::span<const std::uint8_t> bytes) {
+  const std::int64_t offset = EndBefore(static_cast<std::int64_t>(bytes.size()));
+  stream_.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  return static_cast<std::int32_t>(offset);
+}
+
+std::int32_t ArchiveRewrite::Append(TStream& source, std::int64_t size,
+                                    const CopyProgress& copied) {
+  // Long copies go in pieces, so a progress handler hears of them and may cancel in between.
+  constexpr std::int64_t kPiece = 1024 * 1024;
+  const std::int64_t offset = EndBefore(size);
   for (std::int64_t left = size; left > 0;) {
     const std::int64_t piece = std::min(left, kPiece);
     stream_.CopyFrom(source, piece);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ class ArchiveRewrite {
   // pass its 32-bit size limit.
   std::int32_t Append(TStream& source, std::int64_t size, const CopyProgress& copied = {});
 
+  // Appends bytes held in memory and returns the offset at which they start; the same limit.
+  std::int32_t Append(std::span<const std::uint8_t> bytes);
+
   // Appends an entry's block, read from `source` at the entry's Offset, and sets the Offset to
   // where the block now starts.
   void CopyBlock(TStream& source, TRegistryEntry& entry, const CopyProgress& copied = {});
@@ -47,6 +51,10 @@ class ArchiveRewrite {
   Written Commit(const std::vector<TRegistryEntry>& entries, TFileCompressionLevel level);
 
  private:
+  // The offset of the end of the new archive, where `size` more bytes are to go; raises
+  // EArchiveError when they would pass the archive's size limit.
+  std::int64_t EndBefore(std::int64_t size);
+
   platform::AtomicFileWriter writer_;
   TFileStream stream_;
 };

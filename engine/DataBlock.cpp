@@ -18,11 +18,9 @@ constexpr std::int64_t kCopyChunkSize = 256 * 1024;
 namespace {
 
 void SetBlockFields(TRegistryEntry& entry, std::int64_t size, std::int64_t packed,
-                    std::int64_t offset, std::uint32_t crc, bool deflated,
-                    TFileCompressionLevel level) {
+                    std::uint32_t crc, bool deflated, TFileCompressionLevel level) {
   entry.SetSize(static_cast<std::int32_t>(size));
   entry.SetPackedSize(static_cast<std::int32_t>(deflated ? packed : size));
-  entry.SetOffset(static_cast<std::int32_t>(offset));
   entry.SetCrc(crc);
   entry.SetStored(deflated ? 0 : 1);
   entry.SetLevel(deflated ? static_cast<std::uint8_t>(level) : 0);
@@ -48,6 +46,26 @@ std::uint32_t ReadSource(TStream& source, std::int64_t size, Place&& place, Cons
 
 }  // namespace
 
+std::vector<std::uint8_t> HoldDataBlock(TStream& source, TFileCompressionLevel level,
+                                        TRegistryEntry& entry, const ByteProgress& progress) {
+  // Read once, deflated in one call, and kept deflated only when that is shorter.
+  const std::int64_t size = source.Size();
+  std::vector<std::uint8_t> contents(static_cast<std::size_t>(size));
+  const auto place = [&contents](std::int64_t at, std::int64_t length) {
+    return std::span(contents).subspan(static_cast<std::size_t>(at),
+                                       static_cast<std::size_t>(length));
+  };
+  const std::uint32_t crc = ReadSource(
+      source, size, place, [](auto) {}, progress);
+  std::vector<std::uint8_t> packed(contents.empty() ? 0 : contents.size() - 1);
+  const std::optional<std::size_t> length = DeflateWhole(contents, level, packed);
+  SetBlockFields(entry, size, static_cast<std::int64_t>(length.value_or(0)), crc,
+                 length.has_value(), level);
+  if (!length) return contents;
+  packed.resize(*length);
+  return packed;
+}
+
 void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level, TStream& holder,
                     TRegistryEntry& entry, const ByteProgress& progress) {
   const std::int64_t size = source.Size();
@@ -55,22 +73,11 @@ void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel lev
   if (size > kMaxArchiveSize || offset + size > kMaxArchiveSize) {
     throw EArchiveError(texts::kArchiveTooLarge);
   }
+  entry.SetOffset(static_cast<std::int32_t>(offset));
 
   if (size <= kInMemoryDeflateLimit) {
-    // Held whole: read once, deflated in one call, and kept deflated only when that is shorter.
-    std::vector<std::uint8_t> contents(static_cast<std::size_t>(size));
-    const auto place = [&contents](std::int64_t at, std::int64_t length) {
-      return std::span(contents).subspan(static_cast<std::size_t>(at),
-                                         static_cast<std::size_t>(length));
-    };
-    const std::uint32_t crc = ReadSource(
-        source, size, place, [](auto) {}, progress);
-    std::vector<std::uint8_t> packed(contents.empty() ? 0 : contents.size() - 1);
-    const std::optional<std::size_t> length = DeflateWhole(contents, level, packed);
-    const std::vector<std::uint8_t>& block = length ? packed : contents;
-    archive.WriteBuffer(block.data(), length ? static_cast<std::int64_t>(*length) : size);
-    SetBlockFields(entry, size, static_cast<std::int64_t>(length.value_or(0)), offset, crc,
-                   length.has_value(), level);
+    const std::vector<std::uint8_t> block = HoldDataBlock(source, level, entry, progress);
+    archive.WriteBuffer(block.data(), static_cast<std::int64_t>(block.size()));
     return;
   }
 
@@ -95,7 +102,7 @@ void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel lev
   TStream& block = deflated ? holder : source;
   block.SetPosition(0);
   archive.CopyFrom(block, deflated ? packed : size);
-  SetBlockFields(entry, size, packed, offset, crc, deflated, level);
+  SetBlockFields(entry, size, packed, crc, deflated, level);
 }
 
 std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStream& output,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "compress/Stream.h"
 #include "compress/ZlibStreams.h"
@@ -27,6 +28,14 @@ inline constexpr std::int64_t kInMemoryDeflateLimit = 20971520;
 // `progress`, when set, is told how many bytes of the source have been read so far.
 void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level, TStream& holder,
                     TRegistryEntry& entry, const ByteProgress& progress = {});
+
+// The data block of `source` (its whole contents, from position 0, at most kInMemoryDeflateLimit
+// bytes) held in memory: the deflated bytes when they are smaller than the source, the source
+// itself otherwise. Sets the entry's Size, PackedSize, Crc, Stored and Level; needs nothing of the
+// archive the block goes into, so blocks may be held side by side. `progress` as for
+// WriteDataBlock.
+std::vector<std::uint8_t> HoldDataBlock(TStream& source, TFileCompressionLevel level,
+                                        TRegistryEntry& entry, const ByteProgress& progress = {});
 
 // Writes exactly the entry's Size bytes of contents to `output`, reading the block at its Offset,
 // and returns their CRC-32. A deflated block that is not a zlib stream or ends before Size bytes

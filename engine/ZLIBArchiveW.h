@@ -86,6 +86,9 @@ class TZLBArchive {
   TInfoLogEvent OnInfo;
   bool CreateErrorLog = false;
   std::string ErrorLogFileName = texts::kDefaultErrorLogFileName;
+  // How many threads read, checksum and deflate source files while adding and updating; 0 is one
+  // per core. The archive written and the lines reported are the same whatever the number.
+  unsigned PreparingThreads = 0;
 
   // --- Opening and the registry -------------------------------------------------------------
 

@@ -1,8 +1,8 @@
 #pragma once
 // Fault injection for tests. Every system call of the platform layer passes through one seam; a
 // test can make the n-th call of a kind fail with a chosen error number, as if the system had
-// returned it. Counting starts when a fault is armed. Not thread-safe: tests arm faults on one
-// thread.
+// returned it. Counting starts when a fault is armed. Calls made by several threads at once are
+// each counted once; which of them is the nth then depends on how the threads ran.
 
 namespace qvx::platform {
 

@@ -357,7 +357,9 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
       {"read error",
        [this] {
          WriteFile("bad", Text("unreadable"));
-         // Nothing else is read before the first item's contents when the archive is new.
+         // Nothing else is read before the first item's contents when the archive is new and the
+         // files are read one after the other.
+         engine->PreparingThreads = 1;
          platform::ArmSystemCallFault(platform::SystemCall::Read, 1, EIO);
        },
        WinPath("bad"), "read " + WinPath("bad") + ": Input/output error"},
@@ -383,6 +385,55 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
     EXPECT_EQ(disk.ContentOf("good2.txt"), Text("two"));
     EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
     ExpectEngineMatchesDisk();
+  }
+}
+
+TEST_F(AddingTest, ArchiveAndLinesAreTheSameWhateverTheNumberOfThreads) {
+  // Files of every kind the writer meets: compressible and not, empty, one too large to hold in
+  // memory, a missing one, a stored one to refresh, and (paths not saved) a second file under a
+  // stored name taken earlier in the same list, which refreshes the first.
+  WriteFile("old.txt", Text("stored before"));
+  std::string list = WinPath("old.txt");
+  for (std::uint32_t i = 0; i < 40; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".bin";
+    WriteFile(name, test::MakeBytes(i * 3001, i, i % 2 == 0));
+    list += "\r\n" + WinPath(name);
+  }
+  WriteFile("empty.txt", {});
+  WriteFile("big.bin", {});
+  ASSERT_EQ(truncate(NativePath("big.bin").c_str(), 21000000), 0);
+  WriteFile("sub/f3.bin", Text("second f3"));
+  for (const char* name : {"empty.txt", "missing.txt", "big.bin", "sub/f3.bin"}) {
+    list += "\r\n" + WinPath(name);
+  }
+  StartNewArchive();
+  engine->SavePaths = false;
+  engine->AddFileList(WinPath("old.txt"));
+  const Bytes before = ArchiveBytes();
+
+  struct Result {
+    Bytes archive;
+    std::vector<std::string> lines;
+    std::vector<std::string> events;
+  };
+  const auto addWith = [&](unsigned threads) {
+    WriteNative("test.qvx", before);
+    NewEngine();
+    engine->SavePaths = false;
+    engine->PreparingThreads = threads;
+    EXPECT_TRUE(engine->OpenArchive(ArchiveName()));
+    engine->AddFileList(list);
+    return Result{ArchiveBytes(), window.lines(), events};
+  };
+  const Result one = addWith(1);
+  EXPECT_EQ(ReadDisk().entries.size(), 44u);
+  EXPECT_EQ(LinesStartingWith("Updating").size(), 2u);
+  for (const unsigned threads : {2u, 5u}) {
+    SCOPED_TRACE(threads);
+    const Result many = addWith(threads);
+    EXPECT_TRUE(many.archive == one.archive);
+    EXPECT_EQ(many.lines, one.lines);
+    EXPECT_EQ(many.events, one.events);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "platform/SystemCallFaults.h"
 
@@ -24,12 +25,15 @@ struct FaultState {
 };
 
 std::array<FaultState, kSystemCallKinds> faults;
+// Several threads may make system calls at once; each counts once.
+std::mutex faultsMutex;
 
 FaultState& StateOf(SystemCall call) {
   return faults[static_cast<std::size_t>(call)];
 }
 
 void Arm(SystemCall call, unsigned nth, int errorCode, bool persistent) {
+  const std::lock_guard lock(faultsMutex);
   FaultState& state = StateOf(call);
   state.failAt = state.calls + nth;
   state.persistent = persistent;
@@ -38,6 +42,7 @@ void Arm(SystemCall call, unsigned nth, int errorCode, bool persistent) {
 
 // Counts one call of the kind; true (with errno set) when an armed fault makes it fail.
 bool FaultInjected(SystemCall call) {
+  const std::lock_guard lock(faultsMutex);
   FaultState& state = StateOf(call);
   ++state.calls;
   if (state.failAt == 0) return false;
@@ -59,10 +64,12 @@ void ArmPersistentSystemCallFault(SystemCall call, unsigned nth, int errorCode) 
 }
 
 void ClearSystemCallFaults() {
+  const std::lock_guard lock(faultsMutex);
   faults = {};
 }
 
 unsigned SystemCallCount(SystemCall call) {
+  const std::lock_guard lock(faultsMutex);
   return StateOf(call).calls;
 }
 
