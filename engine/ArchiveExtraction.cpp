@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -107,12 +108,23 @@ void TZLBArchive::ExtractFiles(const std::string& archiveMask, const std::string
 
 void TZLBArchive::ExtractEntries(const std::string& destination, const std::string& fileMask) {
   FileCount();  // raises when no archive is open
+  // One descriptor of the archive serves all the entries; a handler that closes or rewrites the
+  // archive meanwhile drops it, so a later entry is read from the file that is open then.
+  const HeldArchive hold(*this);
   // Each selected entry from its own block: of two entries under one key both are written, in
   // registry order, so the later one is the file that stays.
   for (const int index :
        SelectEntries(std::string(platform::TrimBlanks(fileMask)), true, WithoutFiles)) {
     ExtractEntryTo(destination, index);
   }
+}
+
+TZLBArchive::HeldArchive::HeldArchive(TZLBArchive& engine)
+    : engine_(engine), wasHeld_(std::exchange(engine.holdArchiveForReading_, true)) {}
+
+TZLBArchive::HeldArchive::~HeldArchive() {
+  engine_.holdArchiveForReading_ = wasHeld_;
+  if (!wasHeld_) engine_.heldArchive_.reset();
 }
 
 void TZLBArchive::ExtractFile(const std::string& destination, const std::string& key) {
@@ -219,7 +231,7 @@ bool TZLBArchive::ExtractEntry(int index, TStream& destination) {
   const TRegistryEntry entry = GetEntry(index);
   const std::string number = std::to_string(index);
 
-  platform::File archiveFile = OpenArchiveForReading();
+  const std::shared_ptr<platform::File> archiveFile = ArchiveForReading();
   if (entry.Size() < 0) Abandon(texts::Format(texts::kFileIsCorrupt, number), "");
 
   // Progress runs over this entry's bytes.
@@ -237,7 +249,7 @@ bool TZLBArchive::ExtractEntry(int index, TStream& destination) {
   };
   std::uint32_t crc = 0;
   try {
-    TFileStream archive(archiveFile);
+    TFileStream archive(*archiveFile);
     crc = ReadDataBlock(archive, entry, destination, progress);
   } catch (const platform::IoError& error) {
     if (handlerRaised) throw;

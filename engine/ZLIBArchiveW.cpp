@@ -146,7 +146,15 @@ platform::File TZLBArchive::OpenArchiveForReading() {
   }
 }
 
+std::shared_ptr<platform::File> TZLBArchive::ArchiveForReading() {
+  if (holdArchiveForReading_ && heldArchive_) return heldArchive_;
+  auto file = std::make_shared<platform::File>(OpenArchiveForReading());
+  if (holdArchiveForReading_) heldArchive_ = file;
+  return file;
+}
+
 void TZLBArchive::CloseArchive() {
+  heldArchive_.reset();
   Files.clear();
   indexByExactKey_.clear();
   indexByFoldedKey_.clear();

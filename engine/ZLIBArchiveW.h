@@ -21,6 +21,7 @@
 #include "engine/MessagesWindow.h"
 #include "platform/DirectoryLock.h"
 #include "platform/DirectorySearch.h"
+#include "platform/File.h"
 
 namespace qvx {
 
@@ -285,6 +286,25 @@ class TZLBArchive {
   // The archive file opened for reading its data, other writers denied. Abandons the operation
   // with "Unable to open file (%s)" when it cannot be opened.
   platform::File OpenArchiveForReading();
+
+  // The archive file for reading entries' blocks: while `holdArchiveForReading_` is set, one
+  // descriptor, opened when first needed, serves every entry until the archive is closed; otherwise
+  // a descriptor of its own each time. Abandons the operation as OpenArchiveForReading does.
+  std::shared_ptr<platform::File> ArchiveForReading();
+  bool holdArchiveForReading_ = false;
+  std::shared_ptr<platform::File> heldArchive_;
+  // Holds one descriptor of the archive for the entries read while it lives.
+  class HeldArchive {
+   public:
+    explicit HeldArchive(TZLBArchive& engine);
+    ~HeldArchive();
+    HeldArchive(const HeldArchive&) = delete;
+    HeldArchive& operator=(const HeldArchive&) = delete;
+
+   private:
+    TZLBArchive& engine_;
+    bool wasHeld_;
+  };
 
   MessagesWindow& messages_;
 

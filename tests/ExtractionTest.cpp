@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compress/Stream.h"
@@ -585,6 +586,26 @@ TEST_F(ExtractionTest, DamagedEntryLeavesNoFileAndTheExistingOneUntouched) {
       EXPECT_EQ(ReadNative("out/a.txt"), c.written);
     }
   }
+}
+
+TEST_F(ExtractionTest, AHandlerThatRewritesTheArchiveMeanwhileMovesTheLaterEntries) {
+  // Refreshing the first entry with longer contents moves the block of the second one; it must be
+  // read from the new file, not from the one the extraction began with.
+  const std::string name = WriteArchive(
+      "arc.qvx", {Stored("", "a.txt", Text("alpha")), Stored("", "b.txt", Text("bravo"))});
+  ASSERT_TRUE(engine->OpenArchive(name));
+  engine->SavePaths = false;
+  WriteNative("src/a.txt", test::MakeBytes(5000, 7));
+  bool refreshed = false;
+  engine->OnFileExtracted = [&](const std::string&) {
+    if (std::exchange(refreshed, true)) return;
+    engine->AddFileList(WinPath("src/a.txt"));
+  };
+  engine->ExtractEntries(WinPath("out"), "");
+  EXPECT_TRUE(refreshed);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(ReadText("out/a.txt"), "alpha");
+  EXPECT_EQ(ReadText("out/b.txt"), "bravo");
 }
 
 TEST_F(ExtractionTest, CancellingFromTheProgressHandlerLeavesTheExistingFile) {
