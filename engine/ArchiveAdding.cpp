@@ -101,6 +101,7 @@ class HolderFile {
   HolderFile& operator=(const HolderFile&) = delete;
 
   TStream& stream() { return *stream_; }
+  platform::File& file() { return *file_; }
 
  private:
   std::string name_;
@@ -182,8 +183,7 @@ std::variant<PreparedBlock, SkippedFile, LeftToWriter> PrepareFileBlock(TZLBArch
 // EArchiveError, with nothing written, when the archive would pass its size limit.
 TRegistryEntry AppendBlock(ArchiveRewrite& rewrite, PreparedBlock& block) {
   if (block.spilled) {
-    block.spilled->stream().SetPosition(0);
-    block.entry.SetOffset(rewrite.Append(block.spilled->stream(), block.entry.PackedSize()));
+    block.entry.SetOffset(rewrite.Append(block.spilled->file(), 0, block.entry.PackedSize()));
   } else {
     block.entry.SetOffset(rewrite.Append(block.held));
   }
@@ -363,8 +363,7 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
   ArchiveRewrite rewrite(ArchiveFileName);
   if (!NewArchive) {
     platform::File current = OpenArchiveForReading();
-    TFileStream stream(current);
-    rewrite.Append(stream, Trailer.RegistryOffset);
+    rewrite.Append(current, 0, Trailer.RegistryOffset);
   }
 
   // Files stays as it is on disk until the new archive is complete; the stored names of the entries
@@ -460,7 +459,6 @@ void TZLBArchive::UpdateEntries(std::vector<std::string>& list) {
   ArchiveRewrite rewrite(ArchiveFileName);
   {
     platform::File current = OpenArchiveForReading();
-    TFileStream stream(current);
     const auto advanced = [this](std::int64_t done) { ReportBytes(done); };
     for (std::size_t e = 0; e < entries.size(); ++e) {
       TRegistryEntry& entry = entries[e];
@@ -478,7 +476,7 @@ void TZLBArchive::UpdateEntries(std::vector<std::string>& list) {
         const SkippedFile& failure = std::get<SkippedFile>(stored);
         ReportSkipped(failure.text, failure.cause);
       }
-      rewrite.CopyBlock(stream, entry);
+      rewrite.CopyBlock(current, entry);
     }
   }
 

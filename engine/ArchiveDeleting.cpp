@@ -87,9 +87,7 @@ void TZLBArchive::DeleteEntries(std::vector<std::string>& list) {
   // commit leaves the engine in step with the unchanged archive.
   ArchiveRewrite rewrite(name);
   {
-    platform::File file = OpenArchiveForReading();
-    TFileStream source(file);
-
+    platform::File source = OpenArchiveForReading();
     std::int64_t total = 0;
     for (const TRegistryEntry& entry : kept) total += std::max(entry.PackedSize(), 0);
     SetOperation(TOperationKind::Update, name, total);
@@ -112,12 +110,11 @@ void TZLBArchive::RenameEntry(const std::string& oldName, const std::string& new
   // existing file. Its data area is copied whole, bytes that no entry refers to included.
   ArchiveRewrite rewrite(name);
   {
-    platform::File file = OpenArchiveForReading();
-    TFileStream source(file);
+    platform::File source = OpenArchiveForReading();
     const std::int64_t dataSize = Trailer.RegistryOffset;
     SetOperation(TOperationKind::Update, name, dataSize);
     std::int64_t done = 0;
-    rewrite.Append(source, dataSize, [&](std::int64_t piece) { ReportBytes(done += piece); });
+    rewrite.Append(source, 0, dataSize, [&](std::int64_t piece) { ReportBytes(done += piece); });
   }
 
   // The new name's directory part is kept as given, drive included; an empty one leaves no path.

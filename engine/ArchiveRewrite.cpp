@@ -23,23 +23,24 @@ std::int32_t ArchiveRewrite::Append(std::span<const std::uint8_t> bytes) {
   return static_cast<std::int32_t>(offset);
 }
 
-std::int32_t ArchiveRewrite::Append(TStream& source, std::int64_t size,
+std::int32_t ArchiveRewrite::Append(platform::File& source, std::int64_t offset, std::int64_t size,
                                     const CopyProgress& copied) {
   // Long copies go in pieces, so a progress handler hears of them and may cancel in between.
-  constexpr std::int64_t kPiece = 1024 * 1024;
-  const std::int64_t offset = EndBefore(size);
+  constexpr std::int64_t kPiece = 4 * 1024 * 1024;
+  const std::int64_t start = EndBefore(size);
+  source.Seek(offset, platform::SeekOrigin::Begin);
   for (std::int64_t left = size; left > 0;) {
     const std::int64_t piece = std::min(left, kPiece);
-    stream_.CopyFrom(source, piece);
+    if (stream_.file().CopyFrom(source, piece) != piece) throw EStreamError("Stream read error");
     left -= piece;
     if (copied) copied(piece);
   }
-  return static_cast<std::int32_t>(offset);
+  return static_cast<std::int32_t>(start);
 }
 
-void ArchiveRewrite::CopyBlock(TStream& source, TRegistryEntry& entry, const CopyProgress& copied) {
-  source.SetPosition(entry.Offset());
-  entry.SetOffset(Append(source, entry.PackedSize(), copied));
+void ArchiveRewrite::CopyBlock(platform::File& source, TRegistryEntry& entry,
+                               const CopyProgress& copied) {
+  entry.SetOffset(Append(source, entry.Offset(), entry.PackedSize(), copied));
 }
 
 ArchiveRewrite::Written ArchiveRewrite::Commit(const std::vector<TRegistryEntry>& entries,

@@ -13,6 +13,7 @@
 #include "compress/Stream.h"
 #include "compress/ZlibStreams.h"
 #include "engine/ArchiveFormat.h"
+#include "platform/File.h"
 #include "platform/TempFile.h"
 
 namespace qvx {
@@ -29,17 +30,18 @@ class ArchiveRewrite {
   // Tells the caller how many bytes one piece of a copy added, once they are written.
   using CopyProgress = std::function<void(std::int64_t bytes)>;
 
-  // Appends `size` bytes read from `source` at its current position, in pieces, and returns the
-  // offset at which they start. Raises EArchiveError, with nothing written, when the archive would
-  // pass its 32-bit size limit.
-  std::int32_t Append(TStream& source, std::int64_t size, const CopyProgress& copied = {});
+  // Appends `size` bytes of the file `source` from `offset` on, in pieces, and returns the offset
+  // at which they start in the new archive. Raises EArchiveError, with nothing written, when the
+  // archive would pass its 32-bit size limit, and EStreamError when the source ends too early.
+  std::int32_t Append(platform::File& source, std::int64_t offset, std::int64_t size,
+                      const CopyProgress& copied = {});
 
   // Appends bytes held in memory and returns the offset at which they start; the same limit.
   std::int32_t Append(std::span<const std::uint8_t> bytes);
 
   // Appends an entry's block, read from `source` at the entry's Offset, and sets the Offset to
   // where the block now starts.
-  void CopyBlock(TStream& source, TRegistryEntry& entry, const CopyProgress& copied = {});
+  void CopyBlock(platform::File& source, TRegistryEntry& entry, const CopyProgress& copied = {});
 
   // What a commit put in place.
   struct Written {

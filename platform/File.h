@@ -36,6 +36,10 @@ class File {
   std::size_t Read(void* buffer, std::size_t count);
   // Writes all count bytes or throws.
   void Write(const void* buffer, std::size_t count);
+  // Copies up to `count` bytes from `source`, at its position, to this file at its position; both
+  // positions advance. Returns the number copied, fewer only where `source` ends. The system copies
+  // the bytes itself where it can, without bringing them through this process.
+  std::int64_t CopyFrom(File& source, std::int64_t count);
   // Returns the new position.
   std::int64_t Seek(std::int64_t offset, SeekOrigin origin);
   std::int64_t Position();

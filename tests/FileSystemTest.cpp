@@ -58,6 +58,43 @@ TEST_F(FileSystemTest, FileReadsWritesSeeksAndTruncates) {
   EXPECT_EQ(ReadNative("data.bin"), Bytes(data.begin(), data.begin() + 3));
 }
 
+TEST_F(FileSystemTest, CopyFromMovesBytesBetweenPositionsAndStopsWhereTheSourceEnds) {
+  // The kernel's copy, the buffered one it falls back to where the kernel refuses, and a failure.
+  struct Case {
+    const char* what;
+    int kernelError;  // the error of the first kernel copy; 0 for none
+    bool fails;
+  };
+  const Case cases[] = {{"kernel", 0, false},
+                        {"across file systems", EXDEV, false},
+                        {"not supported", EOPNOTSUPP, false},
+                        {"disk full", ENOSPC, true}};
+  const Bytes data = test::MakeBytes(3000000, 2);
+  WriteNative("source.bin", data);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SystemCallFaultScope faults;
+    File source = File::OpenRead(WinPath("source.bin"));
+    File target = File::Create(WinPath("target.bin"));
+    target.Write("head", 4);
+    source.Seek(1000, SeekOrigin::Begin);
+    if (c.kernelError != 0) ArmSystemCallFault(SystemCall::Write, 1, c.kernelError);
+    if (c.fails) {
+      EXPECT_THROW(target.CopyFrom(source, 2000000), IoError);
+      continue;
+    }
+    EXPECT_EQ(target.CopyFrom(source, 2000000), 2000000);
+    EXPECT_EQ(source.Position(), 2001000);
+    EXPECT_EQ(target.Position(), 2000004);
+    // Past the end of the source only what is there is copied.
+    EXPECT_EQ(target.CopyFrom(source, 2000000), 999000);
+    target.Close();
+    Bytes expected{'h', 'e', 'a', 'd'};
+    expected.insert(expected.end(), data.begin() + 1000, data.end());
+    EXPECT_TRUE(test::ReadWhole(NativePath("target.bin")) == expected);
+  }
+}
+
 TEST_F(FileSystemTest, OpenMissingFileNamesFileAndError) {
   const std::string path = WinPath("missing.txt");
   try {

@@ -4,7 +4,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <vector>
 
 #include "platform/IoError.h"
 #include "platform/NativePath.h"
@@ -94,6 +97,35 @@ std::size_t File::Read(void* buffer, std::size_t count) {
 void File::Write(const void* buffer, std::size_t count) {
   if (sys::WriteFully(Descriptor(handle_), buffer, count) != 0)
     throw IoError("write", path_, errno);
+}
+
+std::int64_t File::CopyFrom(File& source, std::int64_t count) {
+  std::int64_t done = 0;
+  // The kernel copies between files of one file system; elsewhere the bytes go through a buffer.
+  while (done < count) {
+    const ssize_t copied = sys::CopyRange(Descriptor(source.handle_), Descriptor(handle_),
+                                          static_cast<std::size_t>(count - done));
+    if (copied == 0) return done;
+    if (copied > 0) {
+      done += copied;
+      continue;
+    }
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+      throw IoError("write", path_, errno);
+    }
+    break;
+  }
+  constexpr std::int64_t kBufferSize = 1 << 20;
+  std::vector<std::uint8_t> buffer(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(count - done, 0, kBufferSize)));
+  while (done < count) {
+    const std::size_t got =
+        source.Read(buffer.data(), static_cast<std::size_t>(std::min(count - done, kBufferSize)));
+    if (got == 0) break;
+    Write(buffer.data(), got);
+    done += static_cast<std::int64_t>(got);
+  }
+  return done;
 }
 
 std::int64_t File::Seek(std::int64_t offset, SeekOrigin origin) {

@@ -128,6 +128,11 @@ int WriteFully(int fd, const void* buffer, std::size_t count) {
   return 0;
 }
 
+ssize_t CopyRange(int in, int out, std::size_t count) {
+  return Invoke(SystemCall::Write,
+                [&] { return ::copy_file_range(in, nullptr, out, nullptr, count, 0); });
+}
+
 off_t Seek(int fd, off_t offset, int whence) {
   return Invoke(SystemCall::Seek, [&] { return ::lseek(fd, offset, whence); });
 }

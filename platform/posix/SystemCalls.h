@@ -20,6 +20,9 @@ int Close(int fd);
 ssize_t ReadFully(int fd, void* buffer, std::size_t count);
 // Writes all `count` bytes, continuing after short writes; 0, or -1.
 int WriteFully(int fd, const void* buffer, std::size_t count);
+// copy_file_range() between the positions of two descriptors; the number of bytes copied (0 at the
+// end of `in`), or -1. Counts as a write.
+ssize_t CopyRange(int in, int out, std::size_t count);
 off_t Seek(int fd, off_t offset, int whence);
 // Counts as a write: cutting or extending a file can fail like one.
 int Truncate(int fd, off_t size);
