@@ -9,6 +9,7 @@
 #include "cli/CommandTexts.h"
 #include "engine/ListingGrid.h"
 #include "engine/MessagesWindow.h"
+#include "platform/Beep.h"
 #include "platform/NativePath.h"
 #include "platform/Terminal.h"
 
@@ -132,10 +133,9 @@ int RunCommandMode(const std::vector<std::string>& words) {
   CommandProcessor processor(messages, grid);
 
   processor.ParamList.push_back("");
-  for (std::string word : words) {
-    std::replace(word.begin(), word.end(), '/', '\\');
-    processor.ParamList.push_back(std::move(word));
-  }
+  // Arguments are native paths: on POSIX every '/' becomes '\\'.
+  for (const std::string& word : words)
+    processor.ParamList.push_back(platform::FromNativePath(word));
   // An abandoned operation reports its text as an event and then raises it: print it once.
   std::string lastError;
   processor.OnEngineCreated = [&progress, &messages, &lastError](TZLBArchive& engine) {
@@ -154,7 +154,7 @@ int RunCommandMode(const std::vector<std::string>& words) {
   try {
     if (!processor.ExecuteCommand(false)) {
       status = kExitRefused;
-      if (platform::IsTerminal(platform::StandardStream::Error)) std::fputc('\a', stderr);
+      platform::SystemBeep();
     } else if (processor.ErrorCount() > 0) {
       status = kExitErrors;
     }

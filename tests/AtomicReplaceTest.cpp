@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/SystemCallFaults.h"
+#include "platform/SystemKind.h"
 #include "platform/TempFile.h"
 #include "platform/WindowsPath.h"
 #include "tests/TestSupport.h"
@@ -173,14 +174,11 @@ TEST_F(AtomicReplaceTest, TakenNameIsRetriedOtherErrorsAreNot) {
 }
 
 TEST_F(AtomicReplaceTest, EmptyDirectoryMeansSystemTemporaryDirectory) {
-  const char* old = std::getenv("TMPDIR");
-  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-  setenv("TMPDIR", NativePath().c_str(), 1);
-  const std::string path = CreateTempFile("", "sys");
-  if (saved) {
-    setenv("TMPDIR", saved->c_str(), 1);
-  } else {
-    unsetenv("TMPDIR");
+  std::string path;
+  {
+    // The variable the system takes its temporary directory from.
+    test::EnvironmentScope temp(kWindowsSystem ? "TMP" : "TMPDIR", NativePath().c_str());
+    path = CreateTempFile("", "sys");
   }
   EXPECT_EQ(DirectoryPart(path), WinPath());
   EXPECT_EQ(ListNative().size(), 1u);

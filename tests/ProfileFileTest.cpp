@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/ProfileFile.h"
+#include "platform/SystemKind.h"
 #include "tests/TestSupport.h"
 
 namespace qvx::platform {
@@ -54,16 +55,18 @@ TEST_F(ProfileFileTest, ReportsAFileThatCannotBeWritten) {
 }
 
 TEST_F(ProfileFileTest, ConfigDirectoryFollowsTheEnvironment) {
-  const std::string savedConfig =
-      std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-  setenv("XDG_CONFIG_HOME", "/somewhere/conf", 1);
-  EXPECT_EQ(UserConfigDirectory(), "\\somewhere\\conf\\");
-  setenv("XDG_CONFIG_HOME", "", 1);
-  setenv("HOME", "/home/u", 1);
-  EXPECT_EQ(UserConfigDirectory(), "\\home\\u\\.config\\");
-  setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
-  setenv("HOME", savedHome.c_str(), 1);
+  if constexpr (kWindowsSystem) {
+    test::EnvironmentScope appData("APPDATA", "C:\\Users\\u\\AppData\\Roaming");
+    EXPECT_EQ(UserConfigDirectory(), "C:\\Users\\u\\AppData\\Roaming\\");
+  } else {
+    {
+      test::EnvironmentScope config("XDG_CONFIG_HOME", "/somewhere/conf");
+      EXPECT_EQ(UserConfigDirectory(), "\\somewhere\\conf\\");
+    }
+    test::EnvironmentScope config("XDG_CONFIG_HOME", "");
+    test::EnvironmentScope home("HOME", "/home/u");
+    EXPECT_EQ(UserConfigDirectory(), "\\home\\u\\.config\\");
+  }
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "engine/DataBlock.h"
 #include "platform/NativePath.h"
+#include "platform/WindowsPath.h"
 
 namespace fs = std::filesystem;
 
@@ -34,10 +36,43 @@ CurrentDirectoryScope::~CurrentDirectoryScope() {
   fs::current_path(previous_, ignored);
 }
 
+namespace {
+
+// Sets an environment variable, or removes it when value is nullptr.
+void SetEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value != nullptr ? value : "");
+#else
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+#endif
+}
+
+}  // namespace
+
+EnvironmentScope::EnvironmentScope(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) saved_ = old;
+  SetEnvironment(name, value);
+}
+
+EnvironmentScope::~EnvironmentScope() {
+  SetEnvironment(name_, saved_ ? saved_->c_str() : nullptr);
+}
+
 void ScratchDirTest::SetUp() {
-  std::string pattern = (fs::temp_directory_path() / "qvx-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+  // A new directory under a random name; a name that is taken is never reused.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = fs::temp_directory_path() / ("qvx-test-" + std::to_string(random()));
+    if (fs::create_directory(candidate)) {
+      root_ = candidate.string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a scratch directory");
 }
 
 void ScratchDirTest::TearDown() {
@@ -52,7 +87,7 @@ void ScratchDirTest::TearDown() {
 }
 
 std::string ScratchDirTest::WinPath(const std::string& relative) const {
-  std::string dir = platform::FromNativePath(root_) + "\\";
+  std::string dir = platform::WithTrailingBackslash(platform::FromNativePath(root_));
   std::string rel = relative;
   for (char& c : rel) {
     if (c == '/') c = '\\';

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ class ScratchDirTest : public ::testing::Test {
   std::vector<std::string> ListNative(const std::string& relative = "") const;
 
  private:
-  std::string root_;  // native, no trailing slash
+  std::string root_;  // native, no trailing separator
 };
 
 // The lines of a file in tests/fixtures, without their line ends.
@@ -51,6 +52,20 @@ class CurrentDirectoryScope {
 
  private:
   std::string previous_;
+};
+
+// Sets or removes (value nullptr) an environment variable for its lifetime, then puts the old value
+// back.
+class EnvironmentScope {
+ public:
+  EnvironmentScope(const char* name, const char* value);
+  ~EnvironmentScope();
+  EnvironmentScope(const EnvironmentScope&) = delete;
+  EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
 };
 
 // zlib's own one-shot deflate and inflate, as an independent reference for the streams under test.
