@@ -26,6 +26,10 @@ void ClearSystemCallFaults();
 // How many calls of this kind passed through the seam since the last ClearSystemCallFaults.
 unsigned SystemCallCount(SystemCall call);
 
+// The error code that IoError carries for a call failed by an injected errno value: that value on
+// POSIX, the matching Windows error on Windows.
+int InjectedErrorCode(int errorNumber);
+
 // For the system-call seams: counts one call of the kind and returns the errno value of the fault
 // that makes it fail, or nothing when it is to run.
 std::optional<int> CountSystemCall(SystemCall call);

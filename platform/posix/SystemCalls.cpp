@@ -22,6 +22,10 @@ bool FaultInjected(SystemCall call) {
 
 }  // namespace
 
+int InjectedErrorCode(int errorNumber) {
+  return errorNumber;
+}
+
 namespace sys {
 namespace {
 

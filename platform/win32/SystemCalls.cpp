@@ -7,11 +7,10 @@
 
 #include "platform/SystemCallFaults.h"
 
-namespace qvx::platform::sys {
-namespace {
+namespace qvx::platform {
 
 // The Windows error that a call failing with this errno value would have left.
-DWORD WindowsErrorOf(int errorNumber) {
+int InjectedErrorCode(int errorNumber) {
   switch (errorNumber) {
     case ENOSPC:
       return ERROR_DISK_FULL;
@@ -35,10 +34,13 @@ DWORD WindowsErrorOf(int errorNumber) {
   }
 }
 
+namespace sys {
+namespace {
+
 // True, with the error set, when an armed fault makes this call fail.
 bool FaultInjected(SystemCall call) {
   const std::optional<int> fault = CountSystemCall(call);
-  if (fault) ::SetLastError(WindowsErrorOf(*fault));
+  if (fault) ::SetLastError(static_cast<DWORD>(InjectedErrorCode(*fault)));
   return fault.has_value();
 }
 
@@ -232,4 +234,5 @@ std::string TempPath() {
   return GrowingText([](DWORD size, char* text) { return ::GetTempPathA(size, text); });
 }
 
-}  // namespace qvx::platform::sys
+}  // namespace sys
+}  // namespace qvx::platform
