@@ -19,9 +19,12 @@ namespace {
 
 constexpr const char* kProgramName = "qvx32w";
 
+// Each line is flushed at once, so that lines on standard output and standard error keep their
+// order where both go to one place (the C library of Windows buffers standard error in a file).
 void PrintLine(std::FILE* stream, const std::string& line) {
   const std::string shown = platform::ToDisplayText(line) + "\n";
   std::fwrite(shown.data(), 1, shown.size(), stream);
+  std::fflush(stream);
 }
 
 // The messages window on standard output. A line is printed once it is complete, that is when the

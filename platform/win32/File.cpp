@@ -31,22 +31,6 @@ DWORD ShareModeOf(FileLock lock) {
 
 }  // namespace
 
-File File::OpenRead(const std::string& path, FileLock lock) {
-  return Open(path, OpenMode::Read, lock);
-}
-
-File File::OpenReadWrite(const std::string& path, FileLock lock) {
-  return Open(path, OpenMode::ReadWrite, lock);
-}
-
-File File::Create(const std::string& path, FileLock lock) {
-  return Open(path, OpenMode::Create, lock);
-}
-
-File File::CreateNew(const std::string& path, FileLock lock) {
-  return Open(path, OpenMode::CreateNew, lock);
-}
-
 File File::Open(const std::string& path, OpenMode mode, FileLock lock) {
   DWORD disposition = OPEN_EXISTING;
   if (mode == OpenMode::Create) disposition = CREATE_ALWAYS;
@@ -58,9 +42,6 @@ File File::Open(const std::string& path, OpenMode mode, FileLock lock) {
   if (handle == INVALID_HANDLE_VALUE) throw IoError("open", path, LastError());
   return File(reinterpret_cast<std::intptr_t>(handle), path);
 }
-
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {

@@ -8,7 +8,8 @@
 # which MessageBeep makes runs wait for the desktop to start and stop.
 #
 # Wine's output goes to files, not into the caller's pipe (which makes each run take seconds), and
-# is copied out afterwards. The exit status is the program's.
+# is copied out afterwards, each stream to its own unless the caller sends both to one place. The
+# exit status is the program's.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/wine-session.sh
@@ -22,7 +23,12 @@ wine_session_start "$keeper" || exit 125
 
 out=$(mktemp "$WINEPREFIX/.qvx-out.XXXXXX")
 err=$(mktemp "$WINEPREFIX/.qvx-err.XXXXXX")
-wine "$@" >"$out" 2>"$err" </dev/null
+if [ /proc/self/fd/1 -ef /proc/self/fd/2 ]; then
+  # The caller takes both streams together: one file keeps the order in which lines came.
+  wine "$@" >"$out" 2>&1 </dev/null
+else
+  wine "$@" >"$out" 2>"$err" </dev/null
+fi
 status=$?
 cat "$out"
 cat "$err" >&2
