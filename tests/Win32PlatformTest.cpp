@@ -2,12 +2,16 @@
 // temporary names, attributes and times, moves across drives, and faults through the seam.
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "platform/DirectoryLock.h"
 #include "platform/DirectorySearch.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -223,6 +227,24 @@ TEST_F(Win32PlatformTest, ReplacedTargetKeepsOldContentWhenTheMoveFails) {
   }
   EXPECT_EQ(ListNative(), std::vector<std::string>{"target"});
   EXPECT_EQ(ReadNative("target"), test::Bytes({'o', 'l', 'd'}));
+}
+
+TEST_F(Win32PlatformTest, DirectoryLockMakesTheSecondHolderWait) {
+  MakeDirNative("Dir");
+  std::atomic<bool> firstReleased{false};
+  std::atomic<bool> secondGranted{false};
+  std::optional<DirectoryLock> first(std::in_place, WinPath("Dir"));
+  // The same directory named in other letters and with a trailing backslash is the same lock.
+  std::thread second([&] {
+    DirectoryLock lock(WinPath("DIR\\"));
+    secondGranted = firstReleased.load();
+  });
+  ::Sleep(200);
+  firstReleased = true;
+  first.reset();
+  second.join();
+  EXPECT_TRUE(secondGranted);
+  EXPECT_THROW(DirectoryLock(WinPath("missing")), IoError);
 }
 
 }  // namespace

@@ -46,3 +46,8 @@ Examples:
  qvx32w d aaa \db\*.dbf (delete "dbf" files from archive)
  qvx32w s x.dat (split "x.dat" file to the files with default size 1456000 bytes
  qvx32w m x.dat (merging split files "x.dat" (x.dat1,x.dat2...))
+# Without arguments: there is no window yet, so the usage text and the status of a refusal.
+$ qvx32w > usage.txt; status=$?; head -2 usage.txt; exit $status
+QVX32W.exe, 8.10.2001
+Syntax:
+[3]
