@@ -256,11 +256,10 @@ TEST_F(ErrorLogTest, AFailureIsReportedOnceAndTheOperationGoesOn) {
 
 TEST_F(ErrorLogTest, BlankNameFallsBackToTheDefault) {
   // POSIX: in the current directory, since the root cannot be written. Windows: at the root of
-  // the current drive, which is the scratch directory's drive.
-  const test::CurrentDirectoryScope here(NativePath());
+  // the current drive (C: here, which Wine keeps inside its prefix).
+  const test::CurrentDirectoryScope here(platform::kWindowsSystem ? "C:\\" : NativePath());
   const std::string expected = platform::kWindowsSystem ? "\\QVX_ERR.txt" : "QVX_ERR.txt";
-  const std::string native =
-      platform::kWindowsSystem ? WinPath().substr(0, 2) + expected : NativePath(expected);
+  const std::string native = platform::kWindowsSystem ? "C:" + expected : NativePath(expected);
   std::filesystem::remove(native);
   archive_.ErrorLogFileName = "   ";
   archive_.WriteErrorLog("Index bounds");

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,11 @@ std::vector<std::string> FixtureLines(const std::string& name) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+void SetModificationTime(const std::string& nativePath, std::int64_t unixSeconds) {
+  const std::chrono::sys_seconds time{std::chrono::seconds(unixSeconds)};
+  fs::last_write_time(nativePath, std::chrono::file_clock::from_sys(time));
 }
 
 CurrentDirectoryScope::CurrentDirectoryScope(const std::string& nativeDirectory)
@@ -93,6 +99,10 @@ std::string ScratchDirTest::WinPath(const std::string& relative) const {
     if (c == '/') c = '\\';
   }
   return dir + rel;
+}
+
+std::string ScratchDirTest::StoredPath(const std::string& relative) const {
+  return std::string(platform::StripDrivePrefix(WinPath(relative)));
 }
 
 std::string ScratchDirTest::NativePath(const std::string& relative) const {

@@ -24,6 +24,8 @@ class ScratchDirTest : public ::testing::Test {
   // Windows-form path of a name inside the scratch directory ("" gives the directory itself,
   // with a trailing backslash).
   std::string WinPath(const std::string& relative = "") const;
+  // WinPath as the engine stores it in an entry's Path: without the drive (the same on POSIX).
+  std::string StoredPath(const std::string& relative = "") const;
   // Native path of a name inside the scratch directory.
   std::string NativePath(const std::string& relative = "") const;
 
@@ -38,6 +40,9 @@ class ScratchDirTest : public ::testing::Test {
  private:
   std::string root_;  // native, no trailing separator
 };
+
+// Sets a file's modification time (seconds since the Unix epoch).
+void SetModificationTime(const std::string& nativePath, std::int64_t unixSeconds);
 
 // The lines of a file in tests/fixtures, without their line ends.
 std::vector<std::string> FixtureLines(const std::string& name);

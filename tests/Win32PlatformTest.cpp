@@ -71,6 +71,20 @@ TEST_F(Win32PlatformTest, NamesCompareWithoutLetterCase) {
   EXPECT_FALSE(search.Next(found));
 }
 
+TEST(Win32FileNameTest, NamesOfStreamsDevicesAndPatternsCannotNameAFile) {
+  struct Case {
+    const char* name;
+    bool canName;
+  };
+  const Case cases[] = {
+      {"a.txt", true},     {"con.txt.bak", false}, {"CONSOLE", true},   {"Con", false},
+      {"nul .txt", false}, {"com0", true},         {"COM9.log", false}, {"lpt10", true},
+      {"a:b", false},      {"x?.txt", false},      {"<a>", false},      {"a|b", false},
+      {"quote\"", false},  {"x.y.z", true},        {"aux", false},      {"prn.", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CanNameFile(c.name), c.canName) << c.name;
+}
+
 TEST_F(Win32PlatformTest, TemporaryNamesComeFromTheSystemWithAShortPrefix) {
   const std::string path = CreateTempFile(WinPath(), "QVXW");
   ASSERT_EQ(DirectoryPart(path), WinPath());

@@ -20,6 +20,19 @@ bool HasWindowsForm(std::string_view) {
   return true;
 }
 
+bool CanNameFile(std::string_view name) {
+  if (name.find_first_of(":*?\"<>|") != std::string_view::npos) return false;
+  // The system takes a device name with any extension, and with blanks before it, as the device.
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  for (const std::string_view device : {"con", "prn", "aux", "nul"}) {
+    if (EqualsIgnoringAsciiCase(base, device)) return false;
+  }
+  const std::string folded = FoldAsciiCase(base);
+  return !(folded.size() == 4 && (folded.starts_with("com") || folded.starts_with("lpt")) &&
+           folded[3] >= '1' && folded[3] <= '9');
+}
+
 std::string QuoteNativeName(std::string_view nativeName) {
   return std::string(nativeName);
 }

@@ -8,7 +8,8 @@
 # temporary directory, created fresh. Wine prints nothing of its own (WINEDEBUG=-all) and does not
 # offer to install Mono or Gecko. Drive Q: is mapped to a directory on another file system
 # (/dev/shm) where there is one, so that moves across drives are really across file systems; its
-# name is given to the programs as QVX_OTHER_DRIVE.
+# name is given to the programs as QVX_OTHER_DRIVE. The temporary directory is inside the prefix,
+# on drive Z:.
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -24,6 +25,15 @@ wine_session_start() {
     if [ ! -e "$WINEPREFIX/.qvx-ready" ]; then
       wineboot -i >"$WINEPREFIX/.qvx-boot.log" 2>&1 </dev/null 9>&-
       wineserver -p 9>&-
+      # Temporary files on the drive of the Unix directories the tests run in (Z:), as on a
+      # Windows machine where they share drive C:. Stored paths have no drive, so a path stored
+      # from a temporary directory names the same place only from the same drive.
+      mkdir -p "$WINEPREFIX/temp"
+      local temp
+      temp=$(printf 'Z:%s' "$WINEPREFIX/temp" | sed 's|/|\\\\|g')
+      printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Environment]\n"TEMP"="%s"\n"TMP"="%s"\n' \
+        "$temp" "$temp" >"$WINEPREFIX/.qvx-temp.reg"
+      wine regedit /S "$WINEPREFIX/.qvx-temp.reg" >/dev/null 2>&1 </dev/null 9>&-
       local other
       if other=$(mktemp -d /dev/shm/qvx32w-drive.XXXXXX 2>/dev/null); then
         ln -sfn "$other" "$WINEPREFIX/dosdevices/q:"
