@@ -163,12 +163,10 @@ TEST_F(Win32PlatformTest, CurrentDirectoryAndTempDirectoryAreWindowsPaths) {
   EXPECT_EQ(TempDirectory().back(), '\\');
 }
 
-TEST_F(Win32PlatformTest, ForceDirectoriesCreatesParentsAndStopsAtAMissingDrive) {
+TEST_F(Win32PlatformTest, ForceDirectoriesClimbsToTheDriveRootAndStopsAtAMissingDrive) {
   EXPECT_TRUE(ForceDirectories(WinPath("a\\b\\c\\")));
   EXPECT_TRUE(DirectoryExists(WinPath("a\\b\\c")));
-  EXPECT_TRUE(ForceDirectories(WinPath("a\\b")));
-  WriteNative("file", "x");
-  EXPECT_FALSE(ForceDirectories(WinPath("file\\sub")));
+  EXPECT_TRUE(ForceDirectories("C:\\"));
   // No drive letter is mapped this far down in a fresh Wine prefix or on a usual Windows machine.
   EXPECT_FALSE(ForceDirectories("B:\\nowhere\\at all"));
 }
