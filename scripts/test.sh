@@ -11,14 +11,15 @@ cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
 
-cmake --preset windows
-cmake --build --preset windows
-# One fresh Wine session for all of the Windows build's tests, ended however the run ends.
+# One fresh Wine session for the Windows build (its build lists the tests by running them) and its
+# tests, ended however the run ends.
 WINEPREFIX=$(mktemp -d)
 export WINEPREFIX
 # shellcheck source=tests/wine/wine-session.sh
 . tests/wine/wine-session.sh
 trap wine_session_end EXIT
+cmake --preset windows
+cmake --build --preset windows
 ctest --preset windows
 tests/cross-archive.sh build/dev/app/qvx32w build/windows/app/qvx32w.exe \
   build/windows/tests/wine_desktop_keeper.exe
