@@ -109,11 +109,14 @@ class TerminalProgress {
     if (!enabled_) return;
     std::string line = platform::ToDisplayText(text) + "  " + std::to_string(percent) + "%";
     if (line.size() > kWidth) line = "..." + line.substr(line.size() - kWidth + 3);
-    std::fprintf(stderr, "\r\033[K%s", line.c_str());
+    // Padded with blanks over the previous line rather than cleared by an escape sequence, which
+    // a Windows console shows as text.
+    line.resize(kWidth, ' ');
+    std::fprintf(stderr, "\r%s", line.c_str());
     shown_ = true;
   }
   void Erase() {
-    if (shown_) std::fputs("\r\033[K", stderr);
+    if (shown_) std::fprintf(stderr, "\r%s\r", std::string(kWidth, ' ').c_str());
     shown_ = false;
   }
 
