@@ -11,6 +11,7 @@
 #include "cli/DisplayWidth.h"
 #include "engine/ListingGrid.h"
 #include "engine/MessagesWindow.h"
+#include "platform/Beep.h"
 #include "platform/NativePath.h"
 #include "platform/Terminal.h"
 
@@ -20,9 +21,12 @@ namespace {
 
 constexpr const char* kProgramName = "qvx32w";
 
+// Each line is flushed at once, so that lines on standard output and standard error keep their
+// order where both go to one place (the C library of Windows buffers standard error in a file).
 void PrintLine(std::FILE* stream, const std::string& line) {
   const std::string shown = platform::ToDisplayText(line) + "\n";
   std::fwrite(shown.data(), 1, shown.size(), stream);
+  std::fflush(stream);
 }
 
 // The messages window on standard output. A line is printed once it is complete, that is when the
@@ -112,11 +116,14 @@ class TerminalProgress {
     if (!enabled_) return;
     std::string line = platform::ToDisplayText(text) + "  " + std::to_string(percent) + "%";
     if (DisplayWidth(line) > kWidth) line = "..." + std::string(TailWithinWidth(line, kWidth - 3));
-    std::fprintf(stderr, "\r\033[K%s", line.c_str());
+    // Padded with blanks over the previous line rather than cleared by an escape sequence, which
+    // a Windows console shows as text.
+    line.append(kWidth - DisplayWidth(line), ' ');
+    std::fprintf(stderr, "\r%s", line.c_str());
     shown_ = true;
   }
   void Erase() {
-    if (shown_) std::fputs("\r\033[K", stderr);
+    if (shown_) std::fprintf(stderr, "\r%s\r", std::string(kWidth, ' ').c_str());
     shown_ = false;
   }
 
@@ -139,10 +146,9 @@ int RunCommandMode(const std::vector<std::string>& words) {
   CommandProcessor processor(messages, grid);
 
   processor.ParamList.push_back("");
-  for (std::string word : words) {
-    std::replace(word.begin(), word.end(), '/', '\\');
-    processor.ParamList.push_back(std::move(word));
-  }
+  // Arguments are native paths: on POSIX every '/' becomes '\\'.
+  for (const std::string& word : words)
+    processor.ParamList.push_back(platform::FromNativePath(word));
   // An abandoned operation reports its text as an event (and then its cause) and raises it: print
   // it once.
   std::set<std::string> printedErrors;
@@ -162,7 +168,7 @@ int RunCommandMode(const std::vector<std::string>& words) {
   try {
     if (!processor.ExecuteCommand(false)) {
       status = kExitRefused;
-      if (platform::IsTerminal(platform::StandardStream::Error)) std::fputc('\a', stderr);
+      platform::SystemBeep();
     } else if (processor.ErrorCount() > 0) {
       status = kExitErrors;
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/CommandTexts.h"
+#include "platform/FileNameCase.h"
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
 #include "platform/WindowsPath.h"
@@ -118,16 +119,19 @@ bool CommandProcessor::ParseWords() {
   enum class Slot { Archive, Destination, File, NewFile, None };
   Slot next = Slot::Archive;
   for (std::size_t i = 2; i < ParamList.size(); ++i) {
-    // Operands and switch arguments keep their letter case: on a case-sensitive file system a
+    // Where the file system ignores letter case, every operand but the archive name and every
+    // switch argument is lowered; on a case-sensitive one they keep their letter case, since a
     // lowered name would point at another file.
-    const std::string word = TrimControl(ParamList[i]);
+    const std::string trimmed = TrimControl(ParamList[i]);
+    const std::string word =
+        platform::kFileNamesIgnoreCase ? platform::FoldAsciiCase(trimmed) : trimmed;
     if (word.starts_with('-')) {
       Switches = Cut(Switches + word.substr(1, kSwitchBodyLength) + ";");
       continue;
     }
     switch (next) {
       case Slot::Archive:
-        ArchiveName = word.empty() ? word : Cut(WithDefaultExtension(word));
+        ArchiveName = trimmed.empty() ? trimmed : Cut(WithDefaultExtension(trimmed));
         next = extracting ? Slot::Destination : Slot::File;
         break;
       case Slot::Destination:

@@ -34,11 +34,12 @@ bool HoldsControlCharacter(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
-// A name must be one plain file name: nothing that climbs, names a directory or hides a separator
-// or a NUL that would cut the native path short.
+// A name must be one plain file name of this system: nothing that climbs, names a directory or a
+// device, or hides a separator or a NUL that would cut the native path short.
 bool IsSafeName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("\\/") == std::string_view::npos && !HoldsControlCharacter(name);
+         name.find_first_of("\\/") == std::string_view::npos && !HoldsControlCharacter(name) &&
+         platform::CanNameFile(name);
 }
 
 // A stored directory must stay below whatever directory it is appended to.
@@ -50,7 +51,9 @@ bool IsSafeStoredPath(std::string_view path) {
   for (std::size_t at = 0; at <= path.size();) {
     std::size_t end = path.find('\\', at);
     if (end == std::string_view::npos) end = path.size();
-    if (path.substr(at, end - at) == "..") return false;
+    const std::string_view component = path.substr(at, end - at);
+    if (component == ".." || (!component.empty() && !platform::CanNameFile(component)))
+      return false;
     at = end + 1;
   }
   return true;

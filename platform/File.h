@@ -58,6 +58,8 @@ class File {
   enum class OpenMode { Read, ReadWrite, Create, CreateNew };
   File(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
   static File Open(const std::string& path, OpenMode mode, FileLock lock);
+  // CopyFrom through a buffer of this process, for files the system cannot copy between.
+  std::int64_t CopyThroughBuffer(File& source, std::int64_t count);
 
   std::intptr_t handle_ = -1;  // the system's handle; -1 when closed
   std::string path_;

@@ -1,13 +1,8 @@
 #include "platform/IoError.h"
 
-#include <system_error>
 #include <utility>
 
 namespace qvx::platform {
-
-std::string SystemErrorText(int errorCode) {
-  return std::system_category().message(errorCode);
-}
 
 IoError::IoError(std::string operation, std::string path, int errorCode)
     : std::runtime_error(operation + " " + path + ": " + SystemErrorText(errorCode)),

@@ -2,17 +2,19 @@
 // engine), the password marker entry, skipped sources, the refresh rule, and the safety of every
 // rewrite against failing system calls, cancelling and a second writer.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,7 +22,10 @@
 
 #include "engine/ZLIBArchiveW.h"
 #include "platform/DateTime.h"
+#include "platform/FileNameCase.h"
 #include "platform/SystemCallFaults.h"
+#include "platform/SystemKind.h"
+#include "platform/WindowsPath.h"
 #include "tests/TestSupport.h"
 
 namespace qvx {
@@ -42,6 +47,18 @@ std::uint32_t ZlibCrc(const Bytes& bytes) {
 
 class AddingTest : public test::ScratchDirTest {
  protected:
+  // A file of the scratch directory named with a drive prefix in the given letters: on POSIX any
+  // drive names the root; on Windows the scratch directory's own drive, written in the letter
+  // case of `drive`.
+  std::string OnDrive(const std::string& drive, const std::string& relative) const {
+    if constexpr (platform::kWindowsSystem) {
+      const std::string path = WinPath(relative);
+      const bool lower = drive[0] >= 'a' && drive[0] <= 'z';
+      return (lower ? platform::FoldAsciiCase(path.substr(0, 2)) : path.substr(0, 2)) +
+             path.substr(2);
+    }
+    return drive + WinPath(relative);
+  }
   void SetUp() override {
     ScratchDirTest::SetUp();
     NewEngine();
@@ -76,8 +93,7 @@ class AddingTest : public test::ScratchDirTest {
     SetModified(relative, modified);
   }
   void SetModified(const std::string& relative, std::int64_t seconds) const {
-    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, NativePath(relative).c_str(), times, 0), 0);
+    test::SetModificationTime(NativePath(relative), seconds);
   }
 
   // The archive on disk, every entry's contents checked against its size and CRC-32.
@@ -165,29 +181,29 @@ TEST_F(AddingTest, NewArchiveHoldsTheFilesInSearchOrderThenTheMarker) {
   const test::ArchiveOnDisk disk = ReadDisk();
   ASSERT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "b.bin", "c.txt", "qvx32pwd"}));
   struct Expected {
-    std::string path;
+    std::string directory;  // below the scratch directory
     Bytes content;
     std::int64_t modified;
     std::uint8_t stored;
     std::uint8_t level;
   };
-  const Expected files[] = {{WinPath("src\\"), compressible, kSomeTime, 0, fcDefault},
-                            {WinPath("src\\sub\\"), random, kSomeTime + 2, 1, 0},
-                            {WinPath("src\\sub\\deep\\"), Text("hello"), kSomeTime + 4, 1, 0}};
+  const Expected files[] = {{"src\\", compressible, kSomeTime, 0, fcDefault},
+                            {"src\\sub\\", random, kSomeTime + 2, 1, 0},
+                            {"src\\sub\\deep\\", Text("hello"), kSomeTime + 4, 1, 0}};
   for (std::size_t i = 0; i < 3; ++i) {
     const TRegistryEntry& entry = disk.entries[i];
     SCOPED_TRACE(entry.Name());
-    EXPECT_EQ(entry.Path(), files[i].path);
+    EXPECT_EQ(entry.Path(), StoredPath(files[i].directory));
     EXPECT_EQ(disk.ContentOf(disk.entries[i]), files[i].content);
     EXPECT_EQ(entry.Stored(), files[i].stored);
     EXPECT_EQ(entry.Level(), files[i].level);
     EXPECT_EQ(entry.FileDate(), platform::FileTimeToDateTime(files[i].modified));
     const std::int64_t ratio = std::int64_t{entry.PackedSize()} * 100 / entry.Size();
-    EXPECT_EQ(RatioShown(entry.Path() + entry.Name()), static_cast<int>(ratio));
+    EXPECT_EQ(RatioShown(WinPath(files[i].directory) + entry.Name()), static_cast<int>(ratio));
   }
 
   const TRegistryEntry& marker = disk.entries[3];
-  EXPECT_EQ(marker.Path(), WinPath());
+  EXPECT_EQ(marker.Path(), StoredPath());
   EXPECT_EQ(marker.Size(), 1);
   EXPECT_EQ(marker.PackedSize(), 1);
   EXPECT_EQ(marker.Stored(), 1);
@@ -220,8 +236,8 @@ TEST_F(AddingTest, StoredNameDecidesBetweenAddingAndUpdating) {
   const Case cases[] = {
       {"paths off: same name from two directories", false, WinPath("x\\a.txt"), WinPath("y\\a.txt"),
        "", Text("from y, longer")},
-      {"paths on: the drive is not part of the stored name", true, "C:" + WinPath("x\\a.txt"),
-       "d:" + WinPath("x\\a.txt"), WinPath("x\\"), Text("from x")},
+      {"paths on: the drive is not part of the stored name", true, OnDrive("C:", "x\\a.txt"),
+       OnDrive("d:", "x\\a.txt"), StoredPath("x\\"), Text("from x")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -241,6 +257,7 @@ TEST_F(AddingTest, StoredNameDecidesBetweenAddingAndUpdating) {
 }
 
 TEST_F(AddingTest, NamesDifferingOnlyInLetterCaseAreTwoFiles) {
+  if constexpr (platform::kFileNamesIgnoreCase) GTEST_SKIP() << "such names are one file there";
   WriteFile("x/ipt_ECN.h", Text("upper"));
   WriteFile("x/ipt_ecn.h", Text("lower"));
   StartNewArchive();
@@ -315,14 +332,14 @@ TEST_F(AddingTest, LargeFileGoesThroughTemporaryHoldersThatAreRemoved) {
   Bytes expected(kSize, 0);
   for (std::size_t at : {std::size_t{0}, std::size_t{12345678}, kSize - 1}) expected[at] = 0x5A;
   WriteFile("big.bin", {});
-  ASSERT_EQ(truncate(NativePath("big.bin").c_str(), static_cast<off_t>(kSize)), 0);
+  std::filesystem::resize_file(NativePath("big.bin"), kSize);
   {
-    const int fd = open(NativePath("big.bin").c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
+    std::fstream file(NativePath("big.bin"), std::ios::in | std::ios::out | std::ios::binary);
     for (std::size_t at : {std::size_t{0}, std::size_t{12345678}, kSize - 1}) {
-      ASSERT_EQ(pwrite(fd, &expected[at], 1, static_cast<off_t>(at)), 1);
+      file.seekp(static_cast<std::streamoff>(at));
+      file.put(static_cast<char>(expected[at]));
     }
-    close(fd);
+    ASSERT_TRUE(file.flush());
   }
   StartNewArchive();
   std::size_t mostTemporaries = 0;
@@ -350,10 +367,12 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
   const Case cases[] = {
       {"missing", [] {}, WinPath("bad")},
       {"blank line", [] {}, ""},
+#ifndef _WIN32  // special files of POSIX
       {"FIFO", [this] { ASSERT_EQ(mkfifo(NativePath("bad").c_str(), 0600), 0); }, WinPath("bad")},
       {"dangling link",
        [this] { std::filesystem::create_symlink(NativePath("nowhere"), NativePath("bad")); },
        WinPath("bad")},
+#endif
       {"read error",
        [this] {
          WriteFile("bad", Text("unreadable"));
@@ -439,7 +458,7 @@ TEST_F(AddingTest, ArchiveAndLinesAreTheSameWhateverTheNumberOfThreads) {
 
 TEST_F(AddingTest, SourceOfTwoGibibytesIsRefusedByName) {
   WriteFile("huge.bin", {});
-  ASSERT_EQ(truncate(NativePath("huge.bin").c_str(), off_t{2147483648}), 0);
+  std::filesystem::resize_file(NativePath("huge.bin"), 2147483648u);
   WriteFile("small.txt", Text("small"));
   StartNewArchive();
   engine->AddFileList(WinPath("huge.bin") + "\r\n" + WinPath("small.txt"));
@@ -494,6 +513,7 @@ TEST_F(AddingTest, OperationsWithoutAnOpenArchiveAreAbandoned) {
   EXPECT_EQ(ListNative(), std::vector<std::string>{"a.txt"});
 }
 
+#ifndef _WIN32  // a second process by fork
 TEST_F(AddingTest, TwoProcessesAddingToOneArchiveAtOnceBothLand) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
@@ -531,6 +551,7 @@ TEST_F(AddingTest, TwoProcessesAddingToOneArchiveAtOnceBothLand) {
     EXPECT_EQ(disk.ContentOf(names[1]), Text(names[1]));
   }
 }
+#endif
 
 TEST_F(UpdateTest, RefreshRuleComparesTheStoredTimeWithTheFile) {
   struct Case {
@@ -565,8 +586,9 @@ TEST_F(UpdateTest, RefreshRuleComparesTheStoredTimeWithTheFile) {
       EXPECT_EQ(disk.ContentOf("a.txt"), Text("new contents"));
       EXPECT_EQ(entry.FileDate(), platform::FileTimeToDateTime(kSomeTime + c.fileTimeStep));
       EXPECT_EQ(LinesStartingWith("Updating "),
-                std::vector<std::string>{"Updating " + WinPath("a.txt")});
-      EXPECT_EQ(LinesStartingWith("Updating " + WinPath("a.txt") + " "), std::vector<std::string>{})
+                std::vector<std::string>{"Updating " + StoredPath("a.txt")});
+      EXPECT_EQ(LinesStartingWith("Updating " + StoredPath("a.txt") + " "),
+                std::vector<std::string>{})
           << "an update shows no ratio";
     } else {
       // Nothing qualified: nothing was written at all.
@@ -636,7 +658,7 @@ TEST_F(UpdateTest, MissingFileIsReportedAndItsEntryKept) {
 
   engine->UpdateFiles("*");
 
-  const std::string report = "Unable to open file (" + WinPath("a.txt") + ")";
+  const std::string report = "Unable to open file (" + StoredPath("a.txt") + ")";
   EXPECT_EQ(events, std::vector<std::string>{report});
   EXPECT_EQ(LinesStartingWith("Unable"), std::vector<std::string>{report});
   const test::ArchiveOnDisk disk = ReadDisk();
@@ -748,7 +770,7 @@ TEST_F(PasswordTest, MarkerPathIsTheArchiveDirectoryAsAddingStoresIt) {
     std::string path;
   };
   const Case cases[] = {
-      {"paths on, drive removed", "C:" + ArchiveName(), true, WinPath()},
+      {"paths on, drive removed", OnDrive("C:", "test.qvx"), true, StoredPath()},
       {"paths off", ArchiveName(), false, ""},
       {"archive named without a directory", "test.qvx", true, ""},
   };
@@ -830,7 +852,7 @@ TEST_F(RewriteSafetyTest, FailingSystemCallLeavesTheOldOrTheCompleteNewArchive) 
 TEST_F(RewriteSafetyTest, CancelledAddLeavesTheArchiveAndNoTemporaryFile) {
   WriteFile("a.txt", Text("a"));
   WriteFile("big.bin", {});
-  ASSERT_EQ(truncate(NativePath("big.bin").c_str(), 21000000), 0);
+  std::filesystem::resize_file(NativePath("big.bin"), 21000000);
   StartNewArchive();
   engine->AddFileList(WinPath("a.txt"));
   const Bytes old = ArchiveBytes();

@@ -8,6 +8,7 @@
 
 #include "engine/ZLIBArchiveW.h"
 #include "platform/File.h"
+#include "platform/FileNameCase.h"
 #include "tests/TestSupport.h"
 
 namespace qvx {
@@ -319,7 +320,9 @@ TEST_F(EngineTest, IndexOfFilePrefersTheExactKeyThenTheFirstInAnyCase) {
   for (const auto& c : cases) {
     engine->SavePaths = c.savePaths;
     EXPECT_EQ(engine->IndexOfFile(c.path), c.index) << c.path << " SavePaths " << c.savePaths;
-    EXPECT_EQ(engine->IndexOfSourceFile(c.path), c.sourceIndex)
+    // Where file names ignore letter case, a file finds its entry as a typed name does.
+    EXPECT_EQ(engine->IndexOfSourceFile(c.path),
+              platform::kFileNamesIgnoreCase ? c.index : c.sourceIndex)
         << c.path << " SavePaths " << c.savePaths;
   }
 

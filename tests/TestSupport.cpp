@@ -1,20 +1,21 @@
 #include "tests/TestSupport.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "engine/DataBlock.h"
 #include "platform/NativePath.h"
+#include "platform/WindowsPath.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +29,11 @@ std::vector<std::string> FixtureLines(const std::string& name) {
   return lines;
 }
 
+void SetModificationTime(const std::string& nativePath, std::int64_t unixSeconds) {
+  const std::chrono::sys_seconds time{std::chrono::seconds(unixSeconds)};
+  fs::last_write_time(nativePath, std::chrono::file_clock::from_sys(time));
+}
+
 CurrentDirectoryScope::CurrentDirectoryScope(const std::string& nativeDirectory)
     : previous_(fs::current_path().string()) {
   fs::current_path(nativeDirectory);
@@ -38,10 +44,43 @@ CurrentDirectoryScope::~CurrentDirectoryScope() {
   fs::current_path(previous_, ignored);
 }
 
+namespace {
+
+// Sets an environment variable, or removes it when value is nullptr.
+void SetEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value != nullptr ? value : "");
+#else
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+#endif
+}
+
+}  // namespace
+
+EnvironmentScope::EnvironmentScope(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) saved_ = old;
+  SetEnvironment(name, value);
+}
+
+EnvironmentScope::~EnvironmentScope() {
+  SetEnvironment(name_, saved_ ? saved_->c_str() : nullptr);
+}
+
 void ScratchDirTest::SetUp() {
-  std::string pattern = (fs::temp_directory_path() / "qvx-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+  // A new directory under a random name; a name that is taken is never reused.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = fs::temp_directory_path() / ("qvx-test-" + std::to_string(random()));
+    if (fs::create_directory(candidate)) {
+      root_ = candidate.string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a scratch directory");
 }
 
 void ScratchDirTest::TearDown() {
@@ -56,12 +95,16 @@ void ScratchDirTest::TearDown() {
 }
 
 std::string ScratchDirTest::WinPath(const std::string& relative) const {
-  std::string dir = platform::FromNativePath(root_) + "\\";
+  std::string dir = platform::WithTrailingBackslash(platform::FromNativePath(root_));
   std::string rel = relative;
   for (char& c : rel) {
     if (c == '/') c = '\\';
   }
   return dir + rel;
+}
+
+std::string ScratchDirTest::StoredPath(const std::string& relative) const {
+  return std::string(platform::StripDrivePrefix(WinPath(relative)));
 }
 
 std::string ScratchDirTest::NativePath(const std::string& relative) const {
@@ -273,11 +316,7 @@ void RestoreTree(const std::string& nativeDirectory, const FileTree& tree, std::
   for (const auto& entry : fs::directory_iterator(nativeDirectory)) fs::remove_all(entry.path());
   for (const auto& [relative, content] : tree) {
     WriteFileIn(nativeDirectory, relative, content);
-    const fs::path path = fs::path(nativeDirectory) / relative;
-    const timespec times[2] = {{modified, 0}, {modified, 0}};
-    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
-      throw std::runtime_error("cannot set the time of " + path.string());
-    }
+    SetModificationTime((fs::path(nativeDirectory) / relative).string(), modified);
   }
 }
 

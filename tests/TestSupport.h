@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ class ScratchDirTest : public ::testing::Test {
   // Windows-form path of a name inside the scratch directory ("" gives the directory itself,
   // with a trailing backslash).
   std::string WinPath(const std::string& relative = "") const;
+  // WinPath as the engine stores it in an entry's Path: without the drive (the same on POSIX).
+  std::string StoredPath(const std::string& relative = "") const;
   // Native path of a name inside the scratch directory.
   std::string NativePath(const std::string& relative = "") const;
 
@@ -41,8 +44,11 @@ class ScratchDirTest : public ::testing::Test {
   std::vector<std::string> ListNative(const std::string& relative = "") const;
 
  private:
-  std::string root_;  // native, no trailing slash
+  std::string root_;  // native, no trailing separator
 };
+
+// Sets a file's modification time (seconds since the Unix epoch).
+void SetModificationTime(const std::string& nativePath, std::int64_t unixSeconds);
 
 // The lines of a file in tests/fixtures, without their line ends.
 std::vector<std::string> FixtureLines(const std::string& name);
@@ -57,6 +63,20 @@ class CurrentDirectoryScope {
 
  private:
   std::string previous_;
+};
+
+// Sets or removes (value nullptr) an environment variable for its lifetime, then puts the old value
+// back.
+class EnvironmentScope {
+ public:
+  EnvironmentScope(const char* name, const char* value);
+  ~EnvironmentScope();
+  EnvironmentScope(const EnvironmentScope&) = delete;
+  EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
 };
 
 // zlib's own one-shot deflate and inflate, as an independent reference for the streams under test.

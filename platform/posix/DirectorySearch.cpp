@@ -107,8 +107,4 @@ bool DirectorySearch::Next(FoundFile& found) {
   return false;
 }
 
-bool MatchesSearchPattern(const std::string& name, const std::string& pattern) {
-  return pattern == "*" || pattern == "*.*" || WildcardMatch(name, pattern);
-}
-
 }  // namespace qvx::platform

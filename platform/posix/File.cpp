@@ -4,10 +4,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <vector>
 
 #include "platform/IoError.h"
 #include "platform/NativePath.h"
@@ -38,22 +36,6 @@ void RemoveSymbolicLink(const std::string& path, const std::string& native) {
 
 }  // namespace
 
-File File::OpenRead(const std::string& path, FileLock lock) {
-  return Open(path, OpenMode::Read, lock);
-}
-
-File File::OpenReadWrite(const std::string& path, FileLock lock) {
-  return Open(path, OpenMode::ReadWrite, lock);
-}
-
-File File::Create(const std::string& path, FileLock lock) {
-  return Open(path, OpenMode::Create, lock);
-}
-
-File File::CreateNew(const std::string& path, FileLock lock) {
-  return Open(path, OpenMode::CreateNew, lock);
-}
-
 File File::Open(const std::string& path, OpenMode mode, FileLock lock) {
   const std::string native = ToNativePath(path);
   const bool create = mode == OpenMode::Create || mode == OpenMode::CreateNew;
@@ -71,9 +53,6 @@ File File::Open(const std::string& path, OpenMode mode, FileLock lock) {
   if (mode == OpenMode::Create) file.Truncate(0);
   return file;
 }
-
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -115,17 +94,7 @@ std::int64_t File::CopyFrom(File& source, std::int64_t count) {
     }
     break;
   }
-  constexpr std::int64_t kBufferSize = 1 << 20;
-  std::vector<std::uint8_t> buffer(
-      static_cast<std::size_t>(std::clamp<std::int64_t>(count - done, 0, kBufferSize)));
-  while (done < count) {
-    const std::size_t got =
-        source.Read(buffer.data(), static_cast<std::size_t>(std::min(count - done, kBufferSize)));
-    if (got == 0) break;
-    Write(buffer.data(), got);
-    done += static_cast<std::int64_t>(got);
-  }
-  return done;
+  return done + CopyThroughBuffer(source, count - done);
 }
 
 std::int64_t File::Seek(std::int64_t offset, SeekOrigin origin) {

@@ -4,73 +4,26 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 
 #include "platform/SystemCallFaults.h"
 
 namespace qvx::platform {
 namespace {
 
-constexpr std::size_t kSystemCallKinds = static_cast<std::size_t>(SystemCall::Lock) + 1;
-
-struct FaultState {
-  unsigned calls = 0;   // calls of this kind since the last clear
-  unsigned failAt = 0;  // the call number that fails; 0 when nothing is armed
-  bool persistent = false;
-  int errorCode = 0;
-};
-
-std::array<FaultState, kSystemCallKinds> faults;
-// Several threads may make system calls at once; each counts once.
-std::mutex faultsMutex;
-
-FaultState& StateOf(SystemCall call) {
-  return faults[static_cast<std::size_t>(call)];
-}
-
-void Arm(SystemCall call, unsigned nth, int errorCode, bool persistent) {
-  const std::lock_guard lock(faultsMutex);
-  FaultState& state = StateOf(call);
-  state.failAt = state.calls + nth;
-  state.persistent = persistent;
-  state.errorCode = errorCode;
-}
-
 // Counts one call of the kind; true (with errno set) when an armed fault makes it fail.
 bool FaultInjected(SystemCall call) {
-  const std::lock_guard lock(faultsMutex);
-  FaultState& state = StateOf(call);
-  ++state.calls;
-  if (state.failAt == 0) return false;
-  if (state.calls == state.failAt || (state.persistent && state.calls > state.failAt)) {
-    errno = state.errorCode;
-    return true;
-  }
-  return false;
+  const std::optional<int> fault = CountSystemCall(call);
+  if (fault) errno = *fault;
+  return fault.has_value();
 }
 
 }  // namespace
 
-void ArmSystemCallFault(SystemCall call, unsigned nth, int errorCode) {
-  Arm(call, nth, errorCode, false);
-}
-
-void ArmPersistentSystemCallFault(SystemCall call, unsigned nth, int errorCode) {
-  Arm(call, nth, errorCode, true);
-}
-
-void ClearSystemCallFaults() {
-  const std::lock_guard lock(faultsMutex);
-  faults = {};
-}
-
-unsigned SystemCallCount(SystemCall call) {
-  const std::lock_guard lock(faultsMutex);
-  return StateOf(call).calls;
+int InjectedErrorCode(int errorNumber) {
+  return errorNumber;
 }
 
 namespace sys {
