@@ -190,10 +190,12 @@ TRegistryEntry AppendBlock(ArchiveRewrite& rewrite, PreparedBlock& block) {
   return block.entry;
 }
 
-// One source file to store: its path and the entry it is stored under.
+// One source file to store: its path and, when it refreshes a stored entry, that entry; a new file
+// gets the entry named for its path. Both stay where they are, unchanged, until the writer has
+// stored the file.
 struct SourceFile {
-  std::string path;
-  TRegistryEntry entry;
+  const std::string* path;
+  const TRegistryEntry* stored;
 };
 
 // What a worker's preparation of a source file came to, kept until the writer reaches the file.
@@ -227,7 +229,7 @@ class SourcePreparation {
     const SourceFile& source = sources_[next_++];
     FilePreparation prepared = pool_.Take();
     if (std::holds_alternative<LeftToWriter>(prepared.outcome)) {
-      prepared.outcome = PrepareFileBlock(engine_, source.path, source.entry, hooks, true);
+      prepared.outcome = PrepareFileBlock(engine_, *source.path, EntryFor(source), hooks, true);
     } else if (prepared.openedSize) {
       hooks.started(*prepared.openedSize);
       if (*prepared.openedSize > 0 && std::holds_alternative<PreparedBlock>(prepared.outcome)) {
@@ -238,7 +240,7 @@ class SourcePreparation {
     try {
       return AppendBlock(rewrite, std::get<PreparedBlock>(prepared.outcome));
     } catch (const EArchiveError&) {
-      return TooLarge(source.path);
+      return TooLarge(*source.path);
     }
   }
 
@@ -257,9 +259,13 @@ class SourcePreparation {
       prepared.openedSize = size;
       reserve(2 * size);
     };
-    prepared.outcome =
-        PrepareFileBlock(engine_, source.path, source.entry, {started, [](std::int64_t) {}}, false);
+    prepared.outcome = PrepareFileBlock(engine_, *source.path, EntryFor(source),
+                                        {started, [](std::int64_t) {}}, false);
     return prepared;
+  }
+
+  TRegistryEntry EntryFor(const SourceFile& source) const {
+    return source.stored ? *source.stored : EntryNamedFor(*source.path, engine_.SavePaths);
   }
 
   TZLBArchive& engine_;
@@ -348,7 +354,7 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
   std::vector<SourceFile> sources;
   bool metExisting = false;
   for (std::string& item : list) {
-    TRegistryEntry named = EntryNamedFor(item, SavePaths);
+    const TRegistryEntry named = EntryNamedFor(item, SavePaths);
     if (IndexOfSourceFile(named.Key()) != -1) {
       metExisting = true;
       continue;
@@ -356,7 +362,7 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
     // A file updates an entry only when the file system would take its stored name for the same
     // file; a name differing only in letter case is another file where case matters.
     candidates.push_back({&item, platform::FileNameIdentity(named.Key())});
-    sources.push_back({item, std::move(named)});
+    sources.push_back({&item, nullptr});
   }
   SourcePreparation preparation(*this, std::move(sources));
 
@@ -450,9 +456,10 @@ void TZLBArchive::UpdateEntries(std::vector<std::string>& list) {
   std::vector<TRegistryEntry> entries = Files;
   std::vector<std::optional<std::string>> refreshedBy;
   std::vector<SourceFile> sources;
+  refreshedBy.reserve(entries.size());
   for (const TRegistryEntry& entry : entries) {
     refreshedBy.push_back(TakeItemFor(entry, waiting));
-    if (refreshedBy.back()) sources.push_back({*refreshedBy.back(), entry});
+    if (refreshedBy.back()) sources.push_back({&*refreshedBy.back(), &entry});
   }
   SourcePreparation preparation(*this, std::move(sources));
 

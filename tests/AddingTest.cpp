@@ -420,7 +420,7 @@ TEST_F(AddingTest, ArchiveAndLinesAreTheSameWhateverTheNumberOfThreads) {
   }
   WriteFile("empty.txt", {});
   WriteFile("big.bin", {});
-  ASSERT_EQ(truncate(NativePath("big.bin").c_str(), 21000000), 0);
+  std::filesystem::resize_file(NativePath("big.bin"), 21000000);
   WriteFile("sub/f3.bin", Text("second f3"));
   for (const char* name : {"empty.txt", "missing.txt", "big.bin", "sub/f3.bin"}) {
     list += "\r\n" + WinPath(name);
