@@ -379,7 +379,7 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
          // Nothing else is read before the first item's contents when the archive is new.
          platform::ArmSystemCallFault(platform::SystemCall::Read, 1, EIO);
        },
-       WinPath("bad"), "read " + WinPath("bad") + ": Input/output error"},
+       WinPath("bad"), "read " + WinPath("bad") + ": " + test::SystemText(EIO)},
   };
   WriteFile("good1.txt", Text("one"));
   WriteFile("good2.txt", Text("two"));

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "engine/DataBlock.h"
+#include "platform/IoError.h"
 #include "platform/NativePath.h"
 #include "platform/WindowsPath.h"
 
@@ -342,6 +343,10 @@ unsigned SweepNthCall(platform::SystemCall call, int errorCode,
     if (!struck) return struckRuns;
     ++struckRuns;
   }
+}
+
+std::string SystemText(int errorNumber) {
+  return platform::SystemErrorText(platform::InjectedErrorCode(errorNumber));
 }
 
 std::string SystemCallName(platform::SystemCall call) {

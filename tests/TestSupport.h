@@ -147,6 +147,10 @@ unsigned SweepNthCall(platform::SystemCall call, int errorCode,
 // The name of a kind of system call, for messages.
 std::string SystemCallName(platform::SystemCall call);
 
+// The text this system gives for the failure that errno value names (on Windows, for the matching
+// Windows error), as it follows an I/O error's "<operation> <path>: ".
+std::string SystemText(int errorNumber);
+
 // What a piece of code printed on standard output and standard error while it ran.
 struct CapturedOutput {
   int status = 0;
