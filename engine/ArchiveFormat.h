@@ -23,6 +23,9 @@ inline constexpr std::size_t kTrailerSize = 36;
 inline constexpr std::size_t kMaxNameLength = 255;
 // The largest size or offset a signed 32-bit field can hold.
 inline constexpr std::int64_t kMaxArchiveSize = 2147483647;
+// A deflate stream cannot expand by more than about 1032:1, so deflated data claiming more bytes
+// than its packed size can give is impossible and no buffer is sized by such a claim.
+inline constexpr std::int64_t kMaxInflateRatio = 1032;
 
 // One registry entry: the 544-byte record exactly as it stands in the archive, so an entry read and
 // written again is byte for byte the same. The accessors read and write its fields in place.

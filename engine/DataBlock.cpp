@@ -100,11 +100,13 @@ void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel lev
 
 std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStream& output,
                             const ByteProgress& progress) {
-  // A deflated block that fits in memory is inflated in one call; anything unusual about it goes
-  // to the streaming reader below, which tells a damaged block from a merely unusual one.
+  // A deflated block that fits in memory, and whose packed bytes could give its Size, is inflated
+  // in one call; anything unusual about it goes to the streaming reader below, which tells a
+  // damaged block from a merely unusual one and holds only what the block really gives.
   const std::int64_t size = entry.Size();
   if (entry.Stored() != 1 && size >= 0 && size <= kInMemoryDeflateLimit && entry.Offset() >= 0 &&
-      entry.PackedSize() > 0 && entry.PackedSize() <= archive.Size() - entry.Offset()) {
+      entry.PackedSize() > 0 && entry.PackedSize() <= archive.Size() - entry.Offset() &&
+      size <= entry.PackedSize() * kMaxInflateRatio) {
     std::vector<std::uint8_t> packed(static_cast<std::size_t>(entry.PackedSize()));
     std::vector<std::uint8_t> contents(static_cast<std::size_t>(size));
     archive.SetPosition(entry.Offset());
