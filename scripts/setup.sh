@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang clang-format
+  clang clang-format libclang-rt-dev
 )
 if [[ "${QVX_GUI:-ON}" == "ON" ]]; then
   packages+=(qt6-base-dev fonts-liberation2)
