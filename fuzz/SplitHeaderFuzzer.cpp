@@ -70,11 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (count != ExpectedCount(file)) qvx::fuzz::Fail("split count differs from the header's text");
   if (count <= 0) return 0;
 
-  // Pieces 1 to count-1 when the count is small, and always one piece more that is not part of
-  // this split.
+  // Pieces 1 to count-1 and one more that is not part of this split when the count is small;
+  // otherwise fewer pieces than the count needs.
   Bytes joined(file.begin() + kHeaderSize, file.end());
   const bool allPresent = count <= kMostPiecesMade;
-  const std::int32_t made = allPresent ? count : kMostPiecesMade;
+  const std::int32_t made = allPresent ? count : kMostPiecesMade - 1;
   for (std::int32_t k = 1; k <= made; ++k) {
     const Bytes piece = PieceContent(k, file);
     qvx::fuzz::WriteFile(scratch.Native("x.dat" + std::to_string(k)), piece);
