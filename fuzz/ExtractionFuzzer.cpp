@@ -12,12 +12,13 @@
 #include "engine/MessagesWindow.h"
 #include "engine/ZLIBArchiveW.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/ScratchDirectory.h"
 
 namespace {
 
 using qvx::fuzz::Bytes;
 
-void PlantSentinels(const qvx::fuzz::ScratchDirectory& scratch) {
+void PlantSentinels(const qvx::test::ScratchDirectory& scratch) {
   qvx::fuzz::MakeDirectories(scratch.Native("outside/dir"));
   qvx::fuzz::MakeDirectories(scratch.Native("cwd"));
   qvx::fuzz::MakeDirectories(scratch.Native("archive"));
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A blank destination means the current directory; the other of the two is watched.
   const bool blankDestination = (switches & 128) != 0;
   const std::string watched = blankDestination ? "dest" : "cwd";
-  const qvx::fuzz::ScratchDirectory scratch;
+  const qvx::test::ScratchDirectory scratch;
   PlantSentinels(scratch);
   qvx::fuzz::WriteFile(scratch.Native("archive/a.qvx"),
                        qvx::fuzz::WithMatchingChecksum(data + 1, size - 1));
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const qvx::fuzz::TreeSnapshot outsideBefore = qvx::fuzz::SnapshotTree(scratch.Native("outside"));
   const qvx::fuzz::TreeSnapshot watchedBefore = qvx::fuzz::SnapshotTree(scratch.Native(watched));
   {
-    const qvx::fuzz::CurrentDirectoryScope cwd(scratch.Native("cwd"));
+    const qvx::test::CurrentDirectoryScope cwd(scratch.Native("cwd"));
     qvx::InMemoryMessagesWindow messages;
     qvx::TZLBArchive engine(messages);
     engine.ExtractWithPath = (switches & 1) != 0;

@@ -1,54 +1,16 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
 #include "engine/ArchiveFormat.h"
 #include "engine/Crc32.h"
-#include "platform/NativePath.h"
 
 namespace fs = std::filesystem;
 
 namespace qvx::fuzz {
-
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "qvx-fuzz-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) Fail("cannot create a scratch directory");
-  root_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  // Give back write permission first so that read-only files and directories can be removed.
-  for (auto it = fs::recursive_directory_iterator(root_, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_symlink())
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(root_, ignored);
-}
-
-std::string ScratchDirectory::Native(const std::string& relative) const {
-  return relative.empty() ? root_ : root_ + "/" + relative;
-}
-
-std::string ScratchDirectory::Windows(const std::string& relative) const {
-  return platform::FromNativePath(Native(relative));
-}
-
-CurrentDirectoryScope::CurrentDirectoryScope(const std::string& nativeDirectory)
-    : previous_(fs::current_path().string()) {
-  fs::current_path(nativeDirectory);
-}
-
-CurrentDirectoryScope::~CurrentDirectoryScope() {
-  std::error_code ignored;
-  fs::current_path(previous_, ignored);
-}
 
 void WriteFile(const std::string& nativePath, const Bytes& content) {
   std::ofstream out(nativePath, std::ios::binary | std::ios::trunc);

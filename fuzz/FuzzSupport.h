@@ -1,7 +1,7 @@
 #pragma once
-// Helpers shared by the fuzz targets: a scratch directory per input, whole-file reads and writes
-// and snapshots of directory trees, all done natively so that they do not depend on the code under
-// test.
+// Helpers shared by the fuzz targets: whole-file reads and writes and snapshots of directory
+// trees, done natively so that they do not depend on the code under test. Scratch directories come
+// from tests/ScratchDirectory.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,36 +12,6 @@
 namespace qvx::fuzz {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A fresh, empty directory below the temporary directory, removed with everything in it when the
-// object goes.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  // Native path of a name inside the directory ("" gives the directory itself).
-  std::string Native(const std::string& relative = "") const;
-  // The same place in Windows form, as the engine takes it.
-  std::string Windows(const std::string& relative = "") const;
-
- private:
-  std::string root_;  // native, no trailing slash
-};
-
-// Makes a native directory the current directory for its lifetime, then goes back.
-class CurrentDirectoryScope {
- public:
-  explicit CurrentDirectoryScope(const std::string& nativeDirectory);
-  ~CurrentDirectoryScope();
-  CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
-  CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
-
- private:
-  std::string previous_;
-};
 
 void WriteFile(const std::string& nativePath, const Bytes& content);
 Bytes ReadFile(const std::string& nativePath);

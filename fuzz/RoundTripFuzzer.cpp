@@ -13,6 +13,7 @@
 #include "engine/MessagesWindow.h"
 #include "engine/ZLIBArchiveW.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/ScratchDirectory.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ std::string NativeRelative(std::string windows) {
 }
 
 // Writes the files below `root` and returns the list the engine adds them from.
-std::string WriteSources(const qvx::fuzz::ScratchDirectory& scratch,
+std::string WriteSources(const qvx::test::ScratchDirectory& scratch,
                          const std::vector<SourceFile>& files, std::size_t from, std::size_t to) {
   std::string list;
   for (std::size_t i = from; i < to; ++i) {
@@ -78,12 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const auto level = static_cast<qvx::TFileCompressionLevel>(data[0] % 4);
   const std::vector<SourceFile> files = ParseFiles(data + 1, size - 1);
-  const qvx::fuzz::ScratchDirectory scratch;
+  const qvx::test::ScratchDirectory scratch;
   qvx::fuzz::MakeDirectories(scratch.Native("src"));
   qvx::fuzz::MakeDirectories(scratch.Native("dest"));
   int errors = 0;
   try {
-    const qvx::fuzz::CurrentDirectoryScope cwd(scratch.Native("src"));
+    const qvx::test::CurrentDirectoryScope cwd(scratch.Native("src"));
     qvx::InMemoryMessagesWindow messages;
     {
       qvx::TZLBArchive writer(messages);

@@ -16,6 +16,7 @@
 #include "engine/ListingGrid.h"
 #include "engine/MessagesWindow.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/ScratchDirectory.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ Bytes PieceContent(std::int32_t index, const Bytes& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Bytes file(data, data + size);
-  const qvx::fuzz::ScratchDirectory scratch;
+  const qvx::test::ScratchDirectory scratch;
   qvx::fuzz::WriteFile(scratch.Native("x.dat"), file);
   qvx::InMemoryMessagesWindow messages;
   qvx::InMemoryListingGrid grid;

@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,31 +23,13 @@ std::vector<std::string> FixtureLines(const std::string& name) {
   return lines;
 }
 
-CurrentDirectoryScope::CurrentDirectoryScope(const std::string& nativeDirectory)
-    : previous_(fs::current_path().string()) {
-  fs::current_path(nativeDirectory);
-}
-
-CurrentDirectoryScope::~CurrentDirectoryScope() {
-  std::error_code ignored;
-  fs::current_path(previous_, ignored);
-}
-
 void ScratchDirTest::SetUp() {
-  std::string pattern = (fs::temp_directory_path() / "qvx-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+  scratch_ = std::make_unique<ScratchDirectory>();
+  root_ = scratch_->Native();
 }
 
 void ScratchDirTest::TearDown() {
-  std::error_code ignored;
-  // Give back write permission first so read-only fixtures can be removed.
-  for (auto it = fs::recursive_directory_iterator(root_, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_symlink())
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(root_, ignored);
+  scratch_.reset();
 }
 
 std::string ScratchDirTest::WinPath(const std::string& relative) const {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ArchiveFormat.h"
+#include "tests/ScratchDirectory.h"
 
 namespace qvx::test {
 
@@ -35,23 +37,12 @@ class ScratchDirTest : public ::testing::Test {
   std::vector<std::string> ListNative(const std::string& relative = "") const;
 
  private:
+  std::unique_ptr<ScratchDirectory> scratch_;
   std::string root_;  // native, no trailing slash
 };
 
 // The lines of a file in tests/fixtures, without their line ends.
 std::vector<std::string> FixtureLines(const std::string& name);
-
-// Makes a native directory the process's current directory for its lifetime, then goes back.
-class CurrentDirectoryScope {
- public:
-  explicit CurrentDirectoryScope(const std::string& nativeDirectory);
-  ~CurrentDirectoryScope();
-  CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
-  CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
-
- private:
-  std::string previous_;
-};
 
 // zlib's own one-shot deflate and inflate, as an independent reference for the streams under test.
 // With compression (level above 0) the one-shot output does not depend on how input is fed.
