@@ -8,11 +8,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=(archive_reader extraction split_header mask round_trip)
-if [[ $# -ne 2 ]]; then
-  echo "usage: $0 ${targets[*]// /|}|all SECONDS" >&2
+usage() {
+  echo "usage: $0 $(IFS='|' && echo "${targets[*]}")|all SECONDS" >&2
   exit 3
+}
+[[ $# -eq 2 && $2 =~ ^[0-9]+$ ]] || usage
+if [[ $1 == all ]]; then
+  chosen=("${targets[@]}")
+elif [[ " ${targets[*]} " == *" $1 "* ]]; then
+  chosen=("$1")
+else
+  usage
 fi
-if [[ $1 == all ]]; then chosen=("${targets[@]}"); else chosen=("$1"); fi
 seconds=$2
 
 cmake --preset fuzz >/dev/null
