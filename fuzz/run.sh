@@ -50,13 +50,17 @@ for target in "${chosen[@]}"; do
   fi
   row=$(printf '%s\t%s\t%s\t%s\t%s' "$target" "$seconds" "${executions:-0}" "${edges:-0}" "$files")
   echo "$row"
-  {
-    printf 'target\tseconds\texecutions\tedges\tcorpus_files\n'
+  # The target's row replaces its old one; two runs at once take turns.
+  (
+    flock 9
     {
-      [[ -f $figures ]] && tail -n +2 "$figures" | awk -F'\t' -v t="$target" '$1 != t'
-      echo "$row"
-    } | sort -t$'\t' -k1,1
-  } >"$figures.new"
-  mv "$figures.new" "$figures"
+      printf 'target\tseconds\texecutions\tedges\tcorpus_files\n'
+      {
+        [[ -f $figures ]] && tail -n +2 "$figures" | awk -F'\t' -v t="$target" '$1 != t'
+        echo "$row"
+      } | sort -t$'\t' -k1,1
+    } >"$figures.new"
+    mv "$figures.new" "$figures"
+  ) 9>build/fuzz/figures.lock
 done
 exit "$status"
