@@ -60,7 +60,8 @@ std::string NativeRelative(std::string windows) {
   return windows;
 }
 
-// Writes the files below `root` and returns the list the engine adds them from.
+// Writes files[from, to) below src/ of the scratch directory and returns their names as the CR LF
+// separated list the engine adds them from.
 std::string WriteSources(const qvx::test::ScratchDirectory& scratch,
                          const std::vector<SourceFile>& files, std::size_t from, std::size_t to) {
   std::string list;
