@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <set>
 #include <string_view>
 
 #include "cli/CommandProcessor.h"
 #include "cli/CommandTexts.h"
+#include "cli/DisplayWidth.h"
 #include "engine/ListingGrid.h"
 #include "engine/MessagesWindow.h"
+#include "platform/Beep.h"
 #include "platform/NativePath.h"
 #include "platform/Terminal.h"
 
@@ -18,9 +21,12 @@ namespace {
 
 constexpr const char* kProgramName = "qvx32w";
 
+// Each line is flushed at once, so that lines on standard output and standard error keep their
+// order where both go to one place (the C library of Windows buffers standard error in a file).
 void PrintLine(std::FILE* stream, const std::string& line) {
   const std::string shown = platform::ToDisplayText(line) + "\n";
   std::fwrite(shown.data(), 1, shown.size(), stream);
+  std::fflush(stream);
 }
 
 // The messages window on standard output. A line is printed once it is complete, that is when the
@@ -63,30 +69,35 @@ class TerminalMessagesWindow final : public MessagesWindow {
 };
 
 // The listing grid as an aligned table: the heading row, then every row that holds something.
+// Columns line up by the width the text takes on the terminal, not by its bytes: a name with
+// accented, Cyrillic or East Asian letters takes fewer or more columns than it has bytes.
 void PrintGrid(const InMemoryListingGrid& grid) {
-  std::vector<int> rows;
+  using ShownRow = std::array<std::string, kListingColumns>;
+  std::vector<ShownRow> rows;
   for (int row = 0; row < grid.RowCount(); ++row) {
+    ShownRow shown;
     bool filled = row == 0;
-    for (int column = 0; column < kListingColumns && !filled; ++column) {
-      filled = !grid.Cell(column, row).empty();
+    for (int column = 0; column < kListingColumns; ++column) {
+      const std::string cell = grid.Cell(column, row);
+      filled = filled || !cell.empty();
+      shown[static_cast<std::size_t>(column)] = platform::ToDisplayText(cell);
     }
-    if (filled) rows.push_back(row);
+    if (filled) rows.push_back(std::move(shown));
   }
   std::array<std::size_t, kListingColumns> widths{};
-  for (int row : rows) {
-    for (int column = 0; column < kListingColumns; ++column) {
-      const auto c = static_cast<std::size_t>(column);
-      widths[c] = std::max(widths[c], grid.Cell(column, row).size());
+  for (const ShownRow& row : rows) {
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+      widths[column] = std::max(widths[column], DisplayWidth(row[column]));
     }
   }
-  for (int row : rows) {
+  for (const ShownRow& row : rows) {
     std::string line;
-    for (int column = 0; column < kListingColumns; ++column) {
-      const std::string cell = platform::ToDisplayText(grid.Cell(column, row));
-      const std::size_t pad = widths[static_cast<std::size_t>(column)] - cell.size();
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+      const std::string& cell = row[column];
+      const std::size_t pad = widths[column] - DisplayWidth(cell);
       // Text columns are aligned left, the numbers right.
       line += column < 2 ? cell + std::string(pad, ' ') : std::string(pad, ' ') + cell;
-      if (column + 1 < kListingColumns) line += "  ";
+      if (column + 1 < widths.size()) line += "  ";
     }
     while (line.ends_with(' ')) line.pop_back();
     line += "\n";
@@ -104,12 +115,15 @@ class TerminalProgress {
   void Show(const std::string& text, int percent) {
     if (!enabled_) return;
     std::string line = platform::ToDisplayText(text) + "  " + std::to_string(percent) + "%";
-    if (line.size() > kWidth) line = "..." + line.substr(line.size() - kWidth + 3);
-    std::fprintf(stderr, "\r\033[K%s", line.c_str());
+    if (DisplayWidth(line) > kWidth) line = "..." + std::string(TailWithinWidth(line, kWidth - 3));
+    // Padded with blanks over the previous line rather than cleared by an escape sequence, which
+    // a Windows console shows as text.
+    line.append(kWidth - DisplayWidth(line), ' ');
+    std::fprintf(stderr, "\r%s", line.c_str());
     shown_ = true;
   }
   void Erase() {
-    if (shown_) std::fputs("\r\033[K", stderr);
+    if (shown_) std::fprintf(stderr, "\r%s\r", std::string(kWidth, ' ').c_str());
     shown_ = false;
   }
 
@@ -132,18 +146,18 @@ int RunCommandMode(const std::vector<std::string>& words) {
   CommandProcessor processor(messages, grid);
 
   processor.ParamList.push_back("");
-  for (std::string word : words) {
-    std::replace(word.begin(), word.end(), '/', '\\');
-    processor.ParamList.push_back(std::move(word));
-  }
-  // An abandoned operation reports its text as an event and then raises it: print it once.
-  std::string lastError;
-  processor.OnEngineCreated = [&progress, &messages, &lastError](TZLBArchive& engine) {
-    engine.OnErrorLogged = [&progress, &messages, &lastError](const std::string& text) {
+  // Arguments are native paths: on POSIX every '/' becomes '\\'.
+  for (const std::string& word : words)
+    processor.ParamList.push_back(platform::FromNativePath(word));
+  // An abandoned operation reports its text as an event (and then its cause) and raises it: print
+  // it once.
+  std::set<std::string> printedErrors;
+  processor.OnEngineCreated = [&progress, &messages, &printedErrors](TZLBArchive& engine) {
+    engine.OnErrorLogged = [&progress, &messages, &printedErrors](const std::string& text) {
       progress.Erase();
       messages.Flush();
       PrintLine(stderr, std::string(kProgramName) + ": " + text);
-      lastError = text;
+      printedErrors.insert(text);
     };
     engine.OnProgress = [&progress](const std::string& text, int percent) {
       progress.Show(text, percent);
@@ -154,14 +168,14 @@ int RunCommandMode(const std::vector<std::string>& words) {
   try {
     if (!processor.ExecuteCommand(false)) {
       status = kExitRefused;
-      if (platform::IsTerminal(platform::StandardStream::Error)) std::fputc('\a', stderr);
+      platform::SystemBeep();
     } else if (processor.ErrorCount() > 0) {
       status = kExitErrors;
     }
   } catch (const std::exception& error) {
     progress.Erase();
     messages.Flush();
-    if (*error.what() != '\0' && lastError != error.what()) {
+    if (*error.what() != '\0' && !printedErrors.contains(error.what())) {
       PrintLine(stderr, std::string(kProgramName) + ": " + error.what());
     }
     status = kExitFailed;

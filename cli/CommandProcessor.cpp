@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/CommandTexts.h"
+#include "platform/FileNameCase.h"
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
 #include "platform/WindowsPath.h"
@@ -29,15 +30,6 @@ std::string TrimControl(std::string_view text) {
 std::string Cut(std::string text) {
   if (text.size() > kWordLimit) text.resize(kWordLimit);
   return text;
-}
-
-// The archive operand with ".qvx" appended when its last component has no dot.
-std::string WithDefaultExtension(const std::string& name) {
-  const auto slash = name.rfind('\\');
-  const std::string_view last = slash == std::string::npos
-                                    ? std::string_view(name)
-                                    : std::string_view(name).substr(slash + 1);
-  return last.find('.') == std::string_view::npos ? name + ".qvx" : name;
 }
 
 }  // namespace
@@ -127,16 +119,19 @@ bool CommandProcessor::ParseWords() {
   enum class Slot { Archive, Destination, File, NewFile, None };
   Slot next = Slot::Archive;
   for (std::size_t i = 2; i < ParamList.size(); ++i) {
-    // Operands and switch arguments keep their letter case: on a case-sensitive file system a
+    // Where the file system ignores letter case, every operand but the archive name and every
+    // switch argument is lowered; on a case-sensitive one they keep their letter case, since a
     // lowered name would point at another file.
-    const std::string word = TrimControl(ParamList[i]);
+    const std::string trimmed = TrimControl(ParamList[i]);
+    const std::string word =
+        platform::kFileNamesIgnoreCase ? platform::FoldAsciiCase(trimmed) : trimmed;
     if (word.starts_with('-')) {
       Switches = Cut(Switches + word.substr(1, kSwitchBodyLength) + ";");
       continue;
     }
     switch (next) {
       case Slot::Archive:
-        ArchiveName = word.empty() ? word : Cut(WithDefaultExtension(word));
+        ArchiveName = trimmed.empty() ? trimmed : Cut(WithDefaultExtension(trimmed));
         next = extracting ? Slot::Destination : Slot::File;
         break;
       case Slot::Destination:
@@ -177,11 +172,15 @@ bool CommandProcessor::ExecuteArchiveCommand(bool useFileList) {
     MergeFile(ArchiveName);
   }
 
+  // The engine's last error text outlives the engine, whose closing may still report one.
+  std::string lastError;
   auto engine = std::make_unique<TZLBArchive>(messages_);
   if (OnEngineCreated) OnEngineCreated(*engine);
   // Every error the engine reports counts, whoever else listens to it.
-  engine->OnErrorLogged = [this, forward = engine->OnErrorLogged](const std::string& text) {
+  engine->OnErrorLogged = [this, &lastError,
+                           forward = engine->OnErrorLogged](const std::string& text) {
     ++errorCount_;
+    lastError = text;
     if (forward) forward(text);
   };
 
@@ -195,8 +194,9 @@ bool CommandProcessor::ExecuteArchiveCommand(bool useFileList) {
   bool created = false;
   if (command != 'e' && command != 'x') {
     if (platform::FileExists(ArchiveName)) {
-      // A file that cannot be read as an archive is never written over; the engine has said why.
-      if (!engine->OpenArchive(ArchiveName)) throw ECommandFailed(std::string());
+      // A file that cannot be read as an archive is never written over; the command ends with
+      // the engine's reason.
+      if (!engine->OpenArchive(ArchiveName)) throw ECommandFailed(lastError);
     } else if (command == 'a' || command == 'b') {
       engine->CreateArchive(ArchiveName);
       created = true;
@@ -254,7 +254,12 @@ void CommandProcessor::RunOperation(TZLBArchive& engine, bool useFileList) {
       engine.UpdateFiles(FileName);
       break;
     case 'd':
-      engine.DeleteFiles(FileName);
+      if (useFileList) {
+        std::vector<std::string> keys = SelectedFiles;
+        engine.DeleteEntries(keys);
+      } else {
+        engine.DeleteFiles(FileName);
+      }
       break;
     case 'r':
       engine.RenameEntry(FileName, NewFileName);

@@ -42,7 +42,8 @@ class CommandProcessor {
 
   // Item 0 is not read; item 1 is the command word; then switch words and operands.
   std::vector<std::string> ParamList;
-  // The files picked in the main window's Add dialog, for commands a and b with UseFileList.
+  // With UseFileList: for commands a and b the files picked in the main window's Add dialog; for
+  // d the keys of the rows chosen in the listing, each deleting one entry.
   std::vector<std::string> SelectedFiles;
 
   // Called with each engine object right after it is created, so a front end can attach its
@@ -69,7 +70,8 @@ class CommandProcessor {
   // Appends the usage text to the messages window.
   void WriteUsage();
 
-  // The piece count of a split file's header; 0 when the file is not a first piece.
+  // The piece count of a split file's header; 0 when the file is not a first piece. A file that
+  // exists but cannot be read raises IoError: whether it is split cannot be known.
   std::int32_t GetSplitCount(const std::string& fileName);
   // Splits the file into SplitSize pieces: the file itself (with the split header), then name1...
   void SplitFile(const std::string& fileName);

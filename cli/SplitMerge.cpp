@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cli/CommandProcessor.h"
@@ -48,12 +50,8 @@ void CopyBlocks(platform::File& from, platform::File& to, std::int64_t count) {
 std::int32_t CommandProcessor::GetSplitCount(const std::string& fileName) {
   if (platform::HasWildcard(fileName) || !platform::FileExists(fileName)) return 0;
   std::array<char, kHeaderSize> bytes{};
-  try {
-    platform::File file = platform::File::OpenRead(fileName);
-    if (file.Read(bytes.data(), kHeaderSize) < kHeaderSize) return 0;
-  } catch (const platform::IoError&) {
-    return 0;
-  }
+  platform::File file = platform::File::OpenRead(fileName);
+  if (file.Read(bytes.data(), kHeaderSize) < kHeaderSize) return 0;
   const std::string_view header(bytes.data(), kHeaderSize);
   const auto marker = header.find(kHeaderMarker);
   if (marker == std::string_view::npos || marker >= 4) return 0;
@@ -99,18 +97,20 @@ void CommandProcessor::SplitFile(const std::string& fileName) {
         share -= static_cast<std::int64_t>(kHeaderSize);
       }
       CopyBlocks(source, piece, k == count - 1 ? -1 : share);
+      // On the disk before the first piece takes the file's place.
+      piece.Sync();
       piece.Close();
       written = k + 1;
     }
+    source.Close();
+    // Piece 0 takes the file's place in one step, so the data always stands under some name.
+    platform::RenameFile(PieceName(fileName, 0), fileName);
   } catch (...) {
     // The source stays; pieces of the failed split are removed.
     for (std::int64_t k = 0; k < written + 1 && k < count; ++k)
       platform::DeleteFile(PieceName(fileName, k));
     throw;
   }
-  source.Close();
-  // Piece 0 takes the file's place in one step, so the data always stands under some name.
-  platform::RenameFile(PieceName(fileName, 0), fileName);
   messages_.Append(texts::kEndSplit + fileName + "    " + std::to_string(count) + " files");
 }
 
@@ -155,7 +155,13 @@ void CommandProcessor::MergeFile(const std::string& fileName) {
     platform::RenameFile(first, fileName);
     Fail(texts::kSplitCountError + fileName);
   }
-  for (std::int32_t k = 0; k < SplitCount; ++k) platform::DeleteFile(PieceName(fileName, k));
+  // The joined file is complete; a piece that cannot be removed is reported, the others go.
+  std::optional<platform::IoError> notDeleted;
+  for (std::int32_t k = 0; k < SplitCount; ++k) {
+    const std::string piece = PieceName(fileName, k);
+    if (!platform::DeleteFile(piece) && !notDeleted) notDeleted.emplace("delete", piece, errno);
+  }
+  if (notDeleted) throw *notDeleted;
   messages_.Append(texts::kEndMerging + fileName + "     " + std::to_string(joined) + " files");
 }
 

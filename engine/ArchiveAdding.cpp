@@ -67,9 +67,15 @@ TRegistryEntry EntryNamedFor(const std::string& source, bool savePaths) {
   return entry;
 }
 
-// The text that reports a file left out because the archive would pass its size limit.
-std::string TooLargeText(const std::string& path) {
-  return std::string(texts::kArchiveTooLarge) + " (" + path + ")";
+// A source file left out: the text that reports it and, for a failure of the system, its cause.
+struct SkippedFile {
+  std::string text;
+  std::string cause;
+};
+
+// The report of a file left out because the archive would pass its size limit.
+SkippedFile TooLarge(const std::string& path) {
+  return {std::string(texts::kArchiveTooLarge) + " (" + path + ")", {}};
 }
 
 // Bytes of one file on their way into the archive: in memory up to the in-memory limit, above it
@@ -138,13 +144,14 @@ struct ProgressHooks {
 // the file's last-write time (kept from `entry` when that cannot be read); it is taken before the
 // contents, so a change made while they are read leaves the entry older than the file. Anything
 // else, a cancelling progress handler included, passes on.
-std::variant<PreparedBlock, std::string> PrepareFileBlock(TZLBArchive& engine,
+std::variant<PreparedBlock, SkippedFile> PrepareFileBlock(TZLBArchive& engine,
                                                           const std::string& path,
                                                           TRegistryEntry entry,
                                                           const ProgressHooks& hooks) {
+  const std::string unableToOpen = texts::Format(texts::kUnableToOpenFile, path);
   try {
     // A FIFO or a device would block the open or never end; they are never opened.
-    if (!platform::FileExists(path)) return texts::Format(texts::kUnableToOpenFile, path);
+    if (!platform::FileExists(path)) return SkippedFile{unableToOpen, {}};
     entry.SetFileDate(platform::GetFileDate(path).value_or(entry.FileDate()));
     platform::File file = platform::File::OpenRead(path, platform::FileLock::Shared);
     TFileStream stream(file);
@@ -153,13 +160,13 @@ std::variant<PreparedBlock, std::string> PrepareFileBlock(TZLBArchive& engine,
   } catch (const EArchiveCancelled&) {
     throw;
   } catch (const EArchiveError&) {
-    return TooLargeText(path);
-  } catch (const platform::IoError&) {
-    return texts::Format(texts::kUnableToOpenFile, path);
+    return TooLarge(path);
+  } catch (const platform::IoError& error) {
+    return SkippedFile{unableToOpen, error.what()};
   } catch (const EStreamError&) {
-    return texts::Format(texts::kUnableToOpenFile, path);
+    return SkippedFile{unableToOpen, {}};
   } catch (const EZlibError&) {
-    return texts::Format(texts::kUnableToOpenFile, path);
+    return SkippedFile{unableToOpen, {}};
   }
 }
 
@@ -171,18 +178,18 @@ TRegistryEntry AppendBlock(ArchiveRewrite& rewrite, PreparedBlock& block) {
   return block.entry;
 }
 
-// Stores one source file: prepares its block and appends it. Returns the stored entry, or the text
-// that reports why the file was skipped; nothing of a skipped file is in the new archive.
-std::variant<TRegistryEntry, std::string> StoreFile(TZLBArchive& engine, ArchiveRewrite& rewrite,
+// Stores one source file: prepares its block and appends it. Returns the stored entry, or the
+// report of why the file was skipped; nothing of a skipped file is in the new archive.
+std::variant<TRegistryEntry, SkippedFile> StoreFile(TZLBArchive& engine, ArchiveRewrite& rewrite,
                                                     const std::string& path,
                                                     const TRegistryEntry& entry,
                                                     const ProgressHooks& hooks) {
   auto prepared = PrepareFileBlock(engine, path, entry, hooks);
-  if (auto* failure = std::get_if<std::string>(&prepared)) return std::move(*failure);
+  if (auto* failure = std::get_if<SkippedFile>(&prepared)) return std::move(*failure);
   try {
     return AppendBlock(rewrite, std::get<PreparedBlock>(prepared));
   } catch (const EArchiveError&) {
-    return TooLargeText(path);
+    return TooLarge(path);
   }
 }
 
@@ -283,8 +290,8 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
       ReportProgress();
     };
     const auto stored = StoreFile(*this, rewrite, item, named, {started, advanced});
-    if (const auto* failure = std::get_if<std::string>(&stored)) {
-      LogError(*failure, *failure, "");
+    if (const auto* failure = std::get_if<SkippedFile>(&stored)) {
+      ReportSkipped(failure->text, failure->cause);
     } else {
       const TRegistryEntry& entry = std::get<TRegistryEntry>(stored);
       added.push_back(entry);
@@ -365,8 +372,8 @@ void TZLBArchive::UpdateEntries(std::vector<std::string>& list) {
           continue;
         }
         // Reported, and the entry keeps its old block.
-        const std::string& failure = std::get<std::string>(stored);
-        LogError(failure, failure, "");
+        const SkippedFile& failure = std::get<SkippedFile>(stored);
+        ReportSkipped(failure.text, failure.cause);
       }
       rewrite.CopyBlock(stream, entry);
     }

@@ -33,11 +33,12 @@ bool HoldsControlCharacter(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
-// A name must be one plain file name: nothing that climbs, names a directory or hides a separator
-// or a NUL that would cut the native path short.
+// A name must be one plain file name of this system: nothing that climbs, names a directory or a
+// device, or hides a separator or a NUL that would cut the native path short.
 bool IsSafeName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("\\/") == std::string_view::npos && !HoldsControlCharacter(name);
+         name.find_first_of("\\/") == std::string_view::npos && !HoldsControlCharacter(name) &&
+         platform::CanNameFile(name);
 }
 
 // A stored directory must stay below whatever directory it is appended to.
@@ -49,7 +50,9 @@ bool IsSafeStoredPath(std::string_view path) {
   for (std::size_t at = 0; at <= path.size();) {
     std::size_t end = path.find('\\', at);
     if (end == std::string_view::npos) end = path.size();
-    if (path.substr(at, end - at) == "..") return false;
+    const std::string_view component = path.substr(at, end - at);
+    if (component == ".." || (!component.empty() && !platform::CanNameFile(component)))
+      return false;
     at = end + 1;
   }
   return true;
@@ -176,10 +179,12 @@ void TZLBArchive::ExtractEntryTo(const std::string& destination, int index) {
     target = platform::CollapseBackslashes(platform::CurrentDirectory() + "\\" + target);
   }
 
-  platform::ForceDirectories(target);
-  if (!platform::DirectoryExists(target)) {
+  try {
+    platform::ForceDirectories(target);
+  } catch (const platform::IoError& error) {
     const std::string line = texts::kLogErrorPathCreation + key;
     LogError(texts::kUnableToCreateDestinationPath, line, line);
+    LogCause(error.what());
     return;
   }
 
@@ -237,6 +242,9 @@ bool TZLBArchive::ExtractEntry(int index, TStream& destination) {
   try {
     TFileStream archive(archiveFile);
     crc = ReadDataBlock(archive, entry, destination, progress);
+  } catch (const platform::IoError& error) {
+    if (handlerRaised) throw;
+    Abandon(texts::Format(texts::kFileIsCorrupt, number), "", error);
   } catch (...) {
     if (handlerRaised) throw;
     Abandon(texts::Format(texts::kFileIsCorrupt, number), "");

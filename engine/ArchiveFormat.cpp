@@ -57,6 +57,14 @@ void StoreShortString(std::uint8_t* field, std::string_view text) {
 
 }  // namespace
 
+std::string WithDefaultExtension(std::string_view name) {
+  const auto slash = name.rfind('\\');
+  const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  std::string result(name);
+  if (last.find('.') == std::string_view::npos) result += kArchiveExtension;
+  return result;
+}
+
 TRegistryEntry::TRegistryEntry(const std::uint8_t* record) {
   std::memcpy(bytes_.data(), record, kEntrySize);
 }

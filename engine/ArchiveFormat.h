@@ -27,6 +27,12 @@ inline constexpr std::int64_t kMaxArchiveSize = 2147483647;
 // than its packed size can give is impossible and no buffer is sized by such a claim.
 inline constexpr std::int64_t kMaxInflateRatio = 1032;
 
+// The default extension of an archive file, with its dot.
+inline constexpr std::string_view kArchiveExtension = ".qvx";
+// The archive name (Windows form) with kArchiveExtension appended when its last component has no
+// dot; a name that has one is returned as it is.
+std::string WithDefaultExtension(std::string_view name);
+
 // One registry entry: the 544-byte record exactly as it stands in the archive, so an entry read and
 // written again is byte for byte the same. The accessors read and write its fields in place.
 class TRegistryEntry {

@@ -31,10 +31,13 @@ void ArchiveRewrite::CopyBlock(TStream& source, TRegistryEntry& entry, const Cop
   entry.SetOffset(Append(source, entry.PackedSize(), copied));
 }
 
-void ArchiveRewrite::Commit(const std::vector<TRegistryEntry>& entries,
-                            TFileCompressionLevel level) {
-  WriteRegistry(stream_, entries, level);
+ArchiveRewrite::Written ArchiveRewrite::Commit(const std::vector<TRegistryEntry>& entries,
+                                               TFileCompressionLevel level) {
+  Written written;
+  written.trailer = WriteRegistry(stream_, entries, level);
+  written.size = stream_.Size();
   writer_.Commit();
+  return written;
 }
 
 }  // namespace qvx

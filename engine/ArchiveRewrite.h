@@ -37,8 +37,14 @@ class ArchiveRewrite {
   // where the block now starts.
   void CopyBlock(TStream& source, TRegistryEntry& entry, const CopyProgress& copied = {});
 
+  // What a commit put in place.
+  struct Written {
+    TArchiveTrailer trailer;
+    std::int64_t size = 0;  // of the whole file
+  };
+
   // Appends the entries' registry and the trailer, then puts the new file in place of the archive.
-  void Commit(const std::vector<TRegistryEntry>& entries, TFileCompressionLevel level);
+  Written Commit(const std::vector<TRegistryEntry>& entries, TFileCompressionLevel level);
 
  private:
   platform::AtomicFileWriter writer_;

@@ -85,8 +85,14 @@ void TZLBArchive::ScanSubdirectories(const std::string& directory, const std::st
 void TZLBArchive::ScanSubdirectoriesAt(const std::string& directory, const std::string& pattern,
                                        std::uint32_t excludedAttributes, int depth) {
   if (SubDirLowLevel != -1 && depth + 1 > SubDirLowLevel) return;
-  // Only directories are asked for, so hidden and system subdirectories are never searched.
-  platform::DirectorySearch search(directory + "\\", "*.*", platform::faDirectory);
+  // Only directories are asked for, so hidden and system subdirectories are never searched. A
+  // directory whose reading fails is told (its entries are told by FindFiles), so no subdirectory
+  // is left out silently.
+  platform::DirectorySearch search(
+      directory + "\\", "*.*", platform::faDirectory,
+      [report = SkippedEntryReporter()](const std::string& path, const std::string& reason) {
+        if (path.ends_with('\\')) report(path, reason);
+      });
   platform::FoundFile found;
   while (search.Next(found)) {
     if ((found.attributes & platform::faDirectory) == 0) continue;

@@ -45,6 +45,22 @@ void TZLBArchive::Abandon(const std::string& eventText, const std::string& logLi
   throw EArchiveError(eventText);
 }
 
+void TZLBArchive::Abandon(const std::string& eventText, const std::string& logLine,
+                          const std::exception& cause) {
+  LogError(eventText, "", logLine);
+  LogCause(cause.what());
+  throw EArchiveError(eventText);
+}
+
+void TZLBArchive::LogCause(const std::string& cause) {
+  LogError(cause, "", "");
+}
+
+void TZLBArchive::ReportSkipped(const std::string& text, const std::string& cause) {
+  LogError(text, text, "");
+  if (!cause.empty()) LogCause(cause);
+}
+
 void TZLBArchive::SetOperation(TOperationKind kind, std::string text, std::int64_t total) {
   OperationKind = kind;
   OperationText = std::move(text);
@@ -103,9 +119,10 @@ void TZLBArchive::RefreshFromDisk() {
 
 void TZLBArchive::FinishRewrite(ArchiveRewrite& rewrite, std::vector<TRegistryEntry> entries) {
   const std::string name = ArchiveFileName;
+  ArchiveRewrite::Written written;
   try {
     SetOperation(TOperationKind::WriteRegistry, texts::kWritingRegistry, 0);
-    rewrite.Commit(entries, CompressionLevel);
+    written = rewrite.Commit(entries, CompressionLevel);
   } catch (...) {
     // The rename may have happened before a later step failed: read back what is on disk.
     CloseArchive();
@@ -113,14 +130,19 @@ void TZLBArchive::FinishRewrite(ArchiveRewrite& rewrite, std::vector<TRegistryEn
     throw;
   }
   CloseArchive();
-  OpenArchive(name);
+  ArchiveFileName = name;
+  Trailer = written.trailer;
+  openedSize_ = written.size;
+  Files = std::move(entries);
+  RebuildIndex();
+  if (OnArchiveOpened) OnArchiveOpened(*this);
 }
 
 platform::File TZLBArchive::OpenArchiveForReading() {
   try {
     return platform::File::OpenRead(ArchiveFileName, platform::FileLock::Shared);
-  } catch (const platform::IoError&) {
-    Abandon(texts::Format(texts::kUnableToOpenFile, ArchiveFileName), "");
+  } catch (const platform::IoError& error) {
+    Abandon(texts::Format(texts::kUnableToOpenFile, ArchiveFileName), "", error);
   }
 }
 
@@ -151,9 +173,10 @@ bool TZLBArchive::OpenArchive(const std::string& fileName) {
   std::optional<platform::File> file;
   try {
     file.emplace(platform::File::OpenRead(fileName, platform::FileLock::Shared));
-  } catch (const platform::IoError&) {
+  } catch (const platform::IoError& error) {
     LogError(texts::Format(texts::kUnableToOpenFile, fileName),
              texts::kLineUnableToOpenArchive + fileName, texts::kLogUnableToOpenArchive + fileName);
+    LogCause(error.what());
     return false;
   }
 
@@ -181,10 +204,11 @@ bool TZLBArchive::OpenArchive(const std::string& fileName) {
       result = false;
     }
     if (OnArchiveOpened) OnArchiveOpened(*this);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     CloseArchive();
     const std::string line = texts::kLineRegistryReadErrorFile + fileName;
     LogError(texts::kUnableToReadFileList, line, line);
+    if (dynamic_cast<const platform::IoError*>(&error) != nullptr) LogCause(error.what());
     return false;
   }
 

@@ -215,6 +215,14 @@ class TZLBArchive {
                 const std::string& logLine);
   // Reports an error that ends the operation, then raises EArchiveError with the event text.
   [[noreturn]] void Abandon(const std::string& eventText, const std::string& logLine);
+  // The same, followed by the failure that caused it (the system's account of an I/O error).
+  [[noreturn]] void Abandon(const std::string& eventText, const std::string& logLine,
+                            const std::exception& cause);
+  // Reports the failure behind an error just reported, so that the user learns its cause (a full
+  // disk, an I/O error) beside the text that names what could not be done.
+  void LogCause(const std::string& cause);
+  // Reports a source file left out, with its cause when one is known.
+  void ReportSkipped(const std::string& text, const std::string& cause);
 
   // Reports a directory entry that a search passed over (a special file, a name with no Windows
   // form), so nothing is left out silently.
@@ -265,9 +273,10 @@ class TZLBArchive {
   };
 
   // Ends a rewrite: writes the registry of `entries` and the trailer, puts the new file in place
-  // of the archive and reopens it, so Files then mirrors the new file. Files itself is never
-  // changed before: when anything fails, it still mirrors the unchanged archive, which is reread,
-  // and the error passes on.
+  // of the archive and takes what it wrote as the open archive, so Files then mirrors the new file
+  // without reading it back (a read that failed then would report a completed change as failed).
+  // Files itself is never changed before: when anything fails, it still mirrors the unchanged
+  // archive, which is reread, and the error passes on.
   void FinishRewrite(ArchiveRewrite& rewrite, std::vector<TRegistryEntry> entries);
 
   // The archive file opened for reading its data, other writers denied. Abandons the operation

@@ -11,6 +11,10 @@ namespace qvx::platform {
 // below as a file system with a 2-second step keeps it.
 double FileTimeToDateTime(std::int64_t unixSeconds);
 
+// A date of the proleptic Gregorian calendar and the seconds since its midnight as a TDateTime
+// (seconds beyond one day carry into the following days).
+double EncodeDateTime(std::int64_t year, unsigned month, unsigned day, double secondOfDay);
+
 // The current local time as a TDateTime (not cut to the even second).
 double Now();
 

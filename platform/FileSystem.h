@@ -19,8 +19,9 @@ enum FileAttribute : std::uint32_t {
 bool FileExists(const std::string& path);       // a regular file (or a link to one)
 bool DirectoryExists(const std::string& path);  // a directory (or a link to one)
 
-// Creates the directory and every missing parent; true when it exists afterwards.
-bool ForceDirectories(const std::string& path);
+// Creates the directory and every missing parent; throws IoError naming the directory that could
+// not be made when the path is not a directory afterwards.
+void ForceDirectories(const std::string& path);
 
 // Deletes a file (a symbolic link itself, never its target); false when that failed.
 bool DeleteFile(const std::string& path);

@@ -6,10 +6,14 @@
 
 namespace qvx::platform {
 
+// The system's own text for an error number ("No space left on device").
+std::string SystemErrorText(int errorCode);
+
 class IoError : public std::runtime_error {
  public:
   // operation: what was attempted ("open", "write", "rename"...); path: the Windows-form name;
-  // errorCode: the system's error number. The message reads "<operation> <path>: <system text>".
+  // errorCode: the system's error number (errno on POSIX, GetLastError() on Windows). The message
+  // reads "<operation> <path>: <system text>".
   IoError(std::string operation, std::string path, int errorCode);
 
   const std::string& operation() const { return operation_; }
@@ -21,5 +25,8 @@ class IoError : public std::runtime_error {
   std::string path_;
   int errorCode_;
 };
+
+// The system's text for one of its error numbers (errno on POSIX, a Windows error code on Windows).
+std::string SystemErrorText(int errorCode);
 
 }  // namespace qvx::platform

@@ -20,6 +20,12 @@ std::string FromNativePath(std::string_view nativePath);
 // True when a native file name (one component) can be written in Windows form.
 bool HasWindowsForm(std::string_view nativeName);
 
+// True when the text can name a file inside a directory of this system, once separators, control
+// characters, "." and ".." are ruled out: on Windows it holds none of : * ? " < > | and is no
+// device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension), which
+// would reach a device instead of a file; on POSIX every such text can.
+bool CanNameFile(std::string_view name);
+
 // A native name without a Windows form, placed in Windows-form text so that it is shown as it is
 // on disk: each backslash of the name is doubled, which ToDisplayText turns back into one.
 std::string QuoteNativeName(std::string_view nativeName);

@@ -8,8 +8,9 @@
 
 namespace qvx::platform {
 
-// The user's configuration directory in Windows form, with a trailing backslash:
-// $XDG_CONFIG_HOME when it is set and not empty, else $HOME/.config.
+// The user's configuration directory in Windows form, with a trailing backslash. POSIX:
+// $XDG_CONFIG_HOME when it is set and not empty, else $HOME/.config. Windows: the application-data
+// folder, %APPDATA%.
 std::string UserConfigDirectory();
 
 class ProfileFile {

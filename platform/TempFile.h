@@ -12,6 +12,10 @@ namespace qvx::platform {
 // name. Returns the file's Windows-form name.
 std::string CreateTempFile(const std::string& directory, const std::string& prefix);
 
+// The same file, returned open for writing and reading; `directory` must not be empty. On Windows
+// the system names it ("<prefix><hex digits>.tmp", the prefix cut to three characters).
+File CreateUniqueFile(const std::string& directory, const std::string& prefix);
+
 // Writes a replacement for `target` under a temporary name (prefix "QVX") in the target's own
 // directory. Commit() flushes the new file to the disk, renames it over the target in one step and
 // flushes the directory; the old file is never deleted first. Destroying the writer without a

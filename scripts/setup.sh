@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need. Idempotent: when every package is
 # already installed it installs nothing and does not touch the package lists.
+#
+# The Windows build needs the MinGW-w64 cross compilers with POSIX threads, zlib built for them,
+# GoogleTest's sources, and Wine with its 32-bit part (wine32 is an i386 package, so that
+# architecture is added first). Other jobs may use apt at the same time: every apt call waits for
+# the package lock instead of failing.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libdeflate-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev googletest
   clang clang-format libclang-rt-dev
+  dpkg-dev file lintian man-db desktop-file-utils shared-mime-info
+  g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine32:i386
 )
 if [[ "${QVX_GUI:-ON}" == "ON" ]]; then
   packages+=(qt6-base-dev fonts-liberation2)
@@ -27,6 +34,10 @@ sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then
   sudo_cmd=(sudo)
 fi
+apt_get=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900)
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 echo "setup: installing ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${apt_get[@]}" update -q
+DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -q --no-install-recommends "${missing[@]}"

@@ -2,17 +2,19 @@
 // engine), the password marker entry, skipped sources, the refresh rule, and the safety of every
 // rewrite against failing system calls, cancelling and a second writer.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,7 +22,10 @@
 
 #include "engine/ZLIBArchiveW.h"
 #include "platform/DateTime.h"
+#include "platform/FileNameCase.h"
 #include "platform/SystemCallFaults.h"
+#include "platform/SystemKind.h"
+#include "platform/WindowsPath.h"
 #include "tests/TestSupport.h"
 
 namespace qvx {
@@ -32,27 +37,6 @@ constexpr std::uint32_t kBlankCrc = 0xE96CCF45;  // CRC-32 of the single byte 0x
 constexpr std::size_t kRatioColumn = 74;
 constexpr std::int64_t kSomeTime = 1700000000;  // an even second, so FileDate keeps it exactly
 
-// An archive on disk, read without the engine's reader: the checked trailer, the registry, and each
-// entry's contents, inflated by zlib itself.
-struct DiskArchive {
-  std::vector<TRegistryEntry> entries;
-  std::vector<Bytes> contents;
-
-  std::size_t IndexOf(const std::string& name) const {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i].Name() == name) return i;
-    }
-    ADD_FAILURE() << "no entry " << name;
-    return 0;
-  }
-  const Bytes& ContentOf(const std::string& name) const { return contents[IndexOf(name)]; }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : entries) names.push_back(entry.Name());
-    return names;
-  }
-};
-
 Bytes Text(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }
@@ -63,6 +47,18 @@ std::uint32_t ZlibCrc(const Bytes& bytes) {
 
 class AddingTest : public test::ScratchDirTest {
  protected:
+  // A file of the scratch directory named with a drive prefix in the given letters: on POSIX any
+  // drive names the root; on Windows the scratch directory's own drive, written in the letter
+  // case of `drive`.
+  std::string OnDrive(const std::string& drive, const std::string& relative) const {
+    if constexpr (platform::kWindowsSystem) {
+      const std::string path = WinPath(relative);
+      const bool lower = drive[0] >= 'a' && drive[0] <= 'z';
+      return (lower ? platform::FoldAsciiCase(path.substr(0, 2)) : path.substr(0, 2)) +
+             path.substr(2);
+    }
+    return drive + WinPath(relative);
+  }
   void SetUp() override {
     ScratchDirTest::SetUp();
     NewEngine();
@@ -97,41 +93,20 @@ class AddingTest : public test::ScratchDirTest {
     SetModified(relative, modified);
   }
   void SetModified(const std::string& relative, std::int64_t seconds) const {
-    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, NativePath(relative).c_str(), times, 0), 0);
+    test::SetModificationTime(NativePath(relative), seconds);
   }
 
-  DiskArchive ReadDisk() const {
-    DiskArchive disk;
-    const Bytes bytes = ReadNative("test.qvx");
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    const TrailerCheck check = CheckArchive(stream);
-    EXPECT_TRUE(check.trailer.has_value()) << "not a valid archive";
-    if (!check.trailer) return disk;
-    RegistryReadResult registry = ReadRegistry(stream, *check.trailer);
-    EXPECT_FALSE(registry.incomplete);
-    for (const TRegistryEntry& entry : registry.entries) {
-      const auto begin = static_cast<std::size_t>(entry.Offset());
-      const auto packed = static_cast<std::size_t>(entry.PackedSize());
-      EXPECT_LE(begin + packed, static_cast<std::size_t>(check.trailer->RegistryOffset))
-          << entry.Name();
-      const Bytes block(bytes.begin() + static_cast<std::ptrdiff_t>(begin),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(begin + packed));
-      Bytes content = entry.Stored() == 1
-                          ? block
-                          : test::ReferenceInflate(block, static_cast<std::size_t>(entry.Size()));
-      EXPECT_EQ(content.size(), static_cast<std::size_t>(entry.Size())) << entry.Name();
-      EXPECT_EQ(ZlibCrc(content), entry.Crc()) << entry.Name();
-      disk.entries.push_back(entry);
-      disk.contents.push_back(std::move(content));
-    }
+  // The archive on disk, every entry's contents checked against its size and CRC-32.
+  test::ArchiveOnDisk ReadDisk() const {
+    test::ArchiveOnDisk disk(ReadNative("test.qvx"));
+    EXPECT_TRUE(disk.checksumGood) << "not a valid archive";
+    for (const TRegistryEntry& entry : disk.entries) disk.ContentOf(entry);
     return disk;
   }
 
   // The engine's registry is exactly the one on disk.
   void ExpectEngineMatchesDisk() {
-    const DiskArchive disk = ReadDisk();
+    const test::ArchiveOnDisk disk = ReadDisk();
     ASSERT_EQ(engine->FileCount(), static_cast<int>(disk.entries.size()));
     for (std::size_t i = 0; i < disk.entries.size(); ++i) {
       EXPECT_EQ(engine->GetEntry(static_cast<int>(i)), disk.entries[i]) << "entry " << i;
@@ -203,38 +178,38 @@ TEST_F(AddingTest, NewArchiveHoldsTheFilesInSearchOrderThenTheMarker) {
   engine->AddFiles(WinPath("src\\*.*"));
   const double after = platform::Now();
 
-  const DiskArchive disk = ReadDisk();
+  const test::ArchiveOnDisk disk = ReadDisk();
   ASSERT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "b.bin", "c.txt", "qvx32pwd"}));
   struct Expected {
-    std::string path;
+    std::string directory;  // below the scratch directory
     Bytes content;
     std::int64_t modified;
     std::uint8_t stored;
     std::uint8_t level;
   };
-  const Expected files[] = {{WinPath("src\\"), compressible, kSomeTime, 0, fcDefault},
-                            {WinPath("src\\sub\\"), random, kSomeTime + 2, 1, 0},
-                            {WinPath("src\\sub\\deep\\"), Text("hello"), kSomeTime + 4, 1, 0}};
+  const Expected files[] = {{"src\\", compressible, kSomeTime, 0, fcDefault},
+                            {"src\\sub\\", random, kSomeTime + 2, 1, 0},
+                            {"src\\sub\\deep\\", Text("hello"), kSomeTime + 4, 1, 0}};
   for (std::size_t i = 0; i < 3; ++i) {
     const TRegistryEntry& entry = disk.entries[i];
     SCOPED_TRACE(entry.Name());
-    EXPECT_EQ(entry.Path(), files[i].path);
-    EXPECT_EQ(disk.contents[i], files[i].content);
+    EXPECT_EQ(entry.Path(), StoredPath(files[i].directory));
+    EXPECT_EQ(disk.ContentOf(disk.entries[i]), files[i].content);
     EXPECT_EQ(entry.Stored(), files[i].stored);
     EXPECT_EQ(entry.Level(), files[i].level);
     EXPECT_EQ(entry.FileDate(), platform::FileTimeToDateTime(files[i].modified));
     const std::int64_t ratio = std::int64_t{entry.PackedSize()} * 100 / entry.Size();
-    EXPECT_EQ(RatioShown(entry.Path() + entry.Name()), static_cast<int>(ratio));
+    EXPECT_EQ(RatioShown(WinPath(files[i].directory) + entry.Name()), static_cast<int>(ratio));
   }
 
   const TRegistryEntry& marker = disk.entries[3];
-  EXPECT_EQ(marker.Path(), WinPath());
+  EXPECT_EQ(marker.Path(), StoredPath());
   EXPECT_EQ(marker.Size(), 1);
   EXPECT_EQ(marker.PackedSize(), 1);
   EXPECT_EQ(marker.Stored(), 1);
   EXPECT_EQ(marker.Level(), 0);
   EXPECT_EQ(marker.Crc(), kBlankCrc);
-  EXPECT_EQ(disk.contents[3], Text(" "));
+  EXPECT_EQ(disk.ContentOf(disk.entries[3]), Text(" "));
   EXPECT_GE(marker.FileDate(), before);
   EXPECT_LE(marker.FileDate(), after);
 
@@ -261,8 +236,8 @@ TEST_F(AddingTest, StoredNameDecidesBetweenAddingAndUpdating) {
   const Case cases[] = {
       {"paths off: same name from two directories", false, WinPath("x\\a.txt"), WinPath("y\\a.txt"),
        "", Text("from y, longer")},
-      {"paths on: the drive is not part of the stored name", true, "C:" + WinPath("x\\a.txt"),
-       "d:" + WinPath("x\\a.txt"), WinPath("x\\"), Text("from x")},
+      {"paths on: the drive is not part of the stored name", true, OnDrive("C:", "x\\a.txt"),
+       OnDrive("d:", "x\\a.txt"), StoredPath("x\\"), Text("from x")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -270,10 +245,10 @@ TEST_F(AddingTest, StoredNameDecidesBetweenAddingAndUpdating) {
     engine->SavePaths = c.savePaths;
     engine->AddFileList(c.first + "\r\n" + c.second);
 
-    const DiskArchive disk = ReadDisk();
+    const test::ArchiveOnDisk disk = ReadDisk();
     ASSERT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "qvx32pwd"}));
     EXPECT_EQ(disk.entries[0].Path(), c.storedPath);
-    EXPECT_EQ(disk.contents[0], c.content);
+    EXPECT_EQ(disk.ContentOf(disk.entries[0]), c.content);
     EXPECT_EQ(LinesStartingWith("Adding " + c.first).size(), 1u);
     EXPECT_EQ(LinesStartingWith("Updating " + c.second),
               std::vector<std::string>{"Updating " + c.second});
@@ -282,14 +257,15 @@ TEST_F(AddingTest, StoredNameDecidesBetweenAddingAndUpdating) {
 }
 
 TEST_F(AddingTest, NamesDifferingOnlyInLetterCaseAreTwoFiles) {
+  if constexpr (platform::kFileNamesIgnoreCase) GTEST_SKIP() << "such names are one file there";
   WriteFile("x/ipt_ECN.h", Text("upper"));
   WriteFile("x/ipt_ecn.h", Text("lower"));
   StartNewArchive();
   engine->AddFileList(WinPath("x\\ipt_ECN.h") + "\r\n" + WinPath("x\\ipt_ecn.h"));
-  DiskArchive disk = ReadDisk();
+  test::ArchiveOnDisk disk = ReadDisk();
   ASSERT_EQ(disk.Names(), (std::vector<std::string>{"ipt_ECN.h", "ipt_ecn.h", "qvx32pwd"}));
-  EXPECT_EQ(disk.contents[0], Text("upper"));
-  EXPECT_EQ(disk.contents[1], Text("lower"));
+  EXPECT_EQ(disk.ContentOf(disk.entries[0]), Text("upper"));
+  EXPECT_EQ(disk.ContentOf(disk.entries[1]), Text("lower"));
 
   // Each file refreshes its own entry only, by adding and by updating.
   WriteFile("x/ipt_ECN.h", Text("upper, changed"));
@@ -329,8 +305,8 @@ TEST_F(AddingTest, BlockFormAndRatioLineFollowTheContents) {
     engine->CompressionLevel = c.level;
     engine->AddFileList(WinPath("f.bin"));
 
-    const DiskArchive disk = ReadDisk();
-    const TRegistryEntry& entry = disk.entries[disk.IndexOf("f.bin")];
+    const test::ArchiveOnDisk disk = ReadDisk();
+    const TRegistryEntry& entry = disk.Named("f.bin");
     EXPECT_EQ(disk.ContentOf("f.bin"), c.content);
     EXPECT_EQ(entry.Stored(), c.stored);
     EXPECT_EQ(entry.Level(), c.stored == 1 ? 0 : static_cast<std::uint8_t>(c.level));
@@ -356,14 +332,14 @@ TEST_F(AddingTest, LargeFileGoesThroughTemporaryHoldersThatAreRemoved) {
   Bytes expected(kSize, 0);
   for (std::size_t at : {std::size_t{0}, std::size_t{12345678}, kSize - 1}) expected[at] = 0x5A;
   WriteFile("big.bin", {});
-  ASSERT_EQ(truncate(NativePath("big.bin").c_str(), static_cast<off_t>(kSize)), 0);
+  std::filesystem::resize_file(NativePath("big.bin"), kSize);
   {
-    const int fd = open(NativePath("big.bin").c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
+    std::fstream file(NativePath("big.bin"), std::ios::in | std::ios::out | std::ios::binary);
     for (std::size_t at : {std::size_t{0}, std::size_t{12345678}, kSize - 1}) {
-      ASSERT_EQ(pwrite(fd, &expected[at], 1, static_cast<off_t>(at)), 1);
+      file.seekp(static_cast<std::streamoff>(at));
+      file.put(static_cast<char>(expected[at]));
     }
-    close(fd);
+    ASSERT_TRUE(file.flush());
   }
   StartNewArchive();
   std::size_t mostTemporaries = 0;
@@ -375,8 +351,8 @@ TEST_F(AddingTest, LargeFileGoesThroughTemporaryHoldersThatAreRemoved) {
   // The new archive and at least one holder were on disk at once while the file was read.
   EXPECT_GE(mostTemporaries, 2u);
   EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
-  const DiskArchive disk = ReadDisk();
-  EXPECT_EQ(disk.entries[disk.IndexOf("big.bin")].Stored(), 0);
+  const test::ArchiveOnDisk disk = ReadDisk();
+  EXPECT_EQ(disk.Named("big.bin").Stored(), 0);
   EXPECT_TRUE(disk.ContentOf("big.bin") == expected);
   ExpectEngineMatchesDisk();
 }
@@ -386,21 +362,24 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
     const char* what;
     std::function<void()> prepare;  // makes "bad" unreadable
     std::string item;
+    std::string cause = {};  // reported after the text, when the system gave one
   };
   const Case cases[] = {
       {"missing", [] {}, WinPath("bad")},
       {"blank line", [] {}, ""},
+#ifndef _WIN32  // special files of POSIX
       {"FIFO", [this] { ASSERT_EQ(mkfifo(NativePath("bad").c_str(), 0600), 0); }, WinPath("bad")},
       {"dangling link",
        [this] { std::filesystem::create_symlink(NativePath("nowhere"), NativePath("bad")); },
        WinPath("bad")},
+#endif
       {"read error",
        [this] {
          WriteFile("bad", Text("unreadable"));
          // Nothing else is read before the first item's contents when the archive is new.
          platform::ArmSystemCallFault(platform::SystemCall::Read, 1, EIO);
        },
-       WinPath("bad")},
+       WinPath("bad"), "read " + WinPath("bad") + ": Input/output error"},
   };
   WriteFile("good1.txt", Text("one"));
   WriteFile("good2.txt", Text("two"));
@@ -414,9 +393,11 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
     platform::ClearSystemCallFaults();
 
     const std::string report = "Unable to open file (" + c.item + ")";
-    EXPECT_EQ(events, std::vector<std::string>{report});
+    std::vector<std::string> expected{report};
+    if (!c.cause.empty()) expected.push_back(c.cause);
+    EXPECT_EQ(events, expected);
     EXPECT_EQ(LinesStartingWith("Unable"), std::vector<std::string>{report});
-    const DiskArchive disk = ReadDisk();
+    const test::ArchiveOnDisk disk = ReadDisk();
     EXPECT_EQ(disk.Names(), (std::vector<std::string>{"good1.txt", "good2.txt", "qvx32pwd"}));
     EXPECT_EQ(disk.ContentOf("good2.txt"), Text("two"));
     EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
@@ -426,7 +407,7 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
 
 TEST_F(AddingTest, SourceOfTwoGibibytesIsRefusedByName) {
   WriteFile("huge.bin", {});
-  ASSERT_EQ(truncate(NativePath("huge.bin").c_str(), off_t{2147483648}), 0);
+  std::filesystem::resize_file(NativePath("huge.bin"), 2147483648u);
   WriteFile("small.txt", Text("small"));
   StartNewArchive();
   engine->AddFileList(WinPath("huge.bin") + "\r\n" + WinPath("small.txt"));
@@ -453,7 +434,7 @@ TEST_F(AddingTest, DirectoryItemsAreExpandedOnlyWhenAskedFor) {
     // "dir\sub\.." names a directory too, but is never expanded.
     engine->AddFileList(WinPath("dir") + "\r\n" + WinPath("dir\\sub\\.."));
 
-    DiskArchive disk = ReadDisk();
+    test::ArchiveOnDisk disk = ReadDisk();
     std::vector<std::string> names = disk.Names();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, c.names);  // each file once, although the expansion meets b.txt twice
@@ -481,6 +462,7 @@ TEST_F(AddingTest, OperationsWithoutAnOpenArchiveAreAbandoned) {
   EXPECT_EQ(ListNative(), std::vector<std::string>{"a.txt"});
 }
 
+#ifndef _WIN32  // a second process by fork
 TEST_F(AddingTest, TwoProcessesAddingToOneArchiveAtOnceBothLand) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
@@ -511,13 +493,14 @@ TEST_F(AddingTest, TwoProcessesAddingToOneArchiveAtOnceBothLand) {
       ASSERT_EQ(waitpid(child, &status, 0), child);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    const DiskArchive disk = ReadDisk();
+    const test::ArchiveOnDisk disk = ReadDisk();
     std::vector<std::string> stored = disk.Names();
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, (std::vector<std::string>{names[0], names[1], "qvx32pwd"}));
     EXPECT_EQ(disk.ContentOf(names[1]), Text(names[1]));
   }
 }
+#endif
 
 TEST_F(UpdateTest, RefreshRuleComparesTheStoredTimeWithTheFile) {
   struct Case {
@@ -546,14 +529,15 @@ TEST_F(UpdateTest, RefreshRuleComparesTheStoredTimeWithTheFile) {
     engine->RefreshSameOrOlder = c.sameOrOlder;
     engine->UpdateFiles("*");
 
-    const DiskArchive disk = ReadDisk();
-    const TRegistryEntry& entry = disk.entries[disk.IndexOf("a.txt")];
+    const test::ArchiveOnDisk disk = ReadDisk();
+    const TRegistryEntry& entry = disk.Named("a.txt");
     if (c.refreshed) {
       EXPECT_EQ(disk.ContentOf("a.txt"), Text("new contents"));
       EXPECT_EQ(entry.FileDate(), platform::FileTimeToDateTime(kSomeTime + c.fileTimeStep));
       EXPECT_EQ(LinesStartingWith("Updating "),
-                std::vector<std::string>{"Updating " + WinPath("a.txt")});
-      EXPECT_EQ(LinesStartingWith("Updating " + WinPath("a.txt") + " "), std::vector<std::string>{})
+                std::vector<std::string>{"Updating " + StoredPath("a.txt")});
+      EXPECT_EQ(LinesStartingWith("Updating " + StoredPath("a.txt") + " "),
+                std::vector<std::string>{})
           << "an update shows no ratio";
     } else {
       // Nothing qualified: nothing was written at all.
@@ -606,10 +590,10 @@ TEST_F(UpdateTest, EntriesWithOneKeyTakeTheItemsInListOrder) {
   std::vector<std::string> list{WinPath("x\\a.txt"), WinPath("y\\a.txt")};
   engine->UpdateEntries(list);
 
-  const DiskArchive disk = ReadDisk();
+  const test::ArchiveOnDisk disk = ReadDisk();
   ASSERT_EQ(disk.entries.size(), 2u);
-  EXPECT_EQ(disk.contents[0], Text("from x"));
-  EXPECT_EQ(disk.contents[1], Text("from y"));
+  EXPECT_EQ(disk.ContentOf(disk.entries[0]), Text("from x"));
+  EXPECT_EQ(disk.ContentOf(disk.entries[1]), Text("from y"));
   ExpectEngineMatchesDisk();
 }
 
@@ -623,10 +607,10 @@ TEST_F(UpdateTest, MissingFileIsReportedAndItsEntryKept) {
 
   engine->UpdateFiles("*");
 
-  const std::string report = "Unable to open file (" + WinPath("a.txt") + ")";
+  const std::string report = "Unable to open file (" + StoredPath("a.txt") + ")";
   EXPECT_EQ(events, std::vector<std::string>{report});
   EXPECT_EQ(LinesStartingWith("Unable"), std::vector<std::string>{report});
-  const DiskArchive disk = ReadDisk();
+  const test::ArchiveOnDisk disk = ReadDisk();
   EXPECT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "b.txt", "qvx32pwd"}));
   EXPECT_EQ(disk.ContentOf("a.txt"), Text("a old"));
   EXPECT_EQ(disk.ContentOf("b.txt"), Text("b new"));
@@ -647,9 +631,9 @@ TEST_F(UpdateTest, MarkerEntryIsNeverReplacedByAFile) {
   WriteFile("qvx32pwd", Text("not a blank"));
   engine->AddFileList(WinPath("qvx32pwd"));
 
-  const DiskArchive disk = ReadDisk();
+  const test::ArchiveOnDisk disk = ReadDisk();
   ASSERT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", "qvx32pwd"}));
-  EXPECT_EQ(disk.contents[1], Text(" "));
+  EXPECT_EQ(disk.ContentOf(disk.entries[1]), Text(" "));
   EXPECT_EQ(disk.entries[1].FileDate(), marker.FileDate());
   EXPECT_TRUE(engine->CheckPassword());
 }
@@ -677,7 +661,7 @@ TEST_F(PasswordTest, MarkerEntryCarriesTheTrimmedPassword) {
     // A second add with the same password adds no second marker entry.
     engine->AddFileList(WinPath("b.txt"));
 
-    const DiskArchive disk = ReadDisk();
+    const test::ArchiveOnDisk disk = ReadDisk();
     EXPECT_EQ(disk.Names(), (std::vector<std::string>{"a.txt", c.markerName, "b.txt"}));
     for (const std::string& password : c.accepted) {
       engine->Password = password;
@@ -735,7 +719,7 @@ TEST_F(PasswordTest, MarkerPathIsTheArchiveDirectoryAsAddingStoresIt) {
     std::string path;
   };
   const Case cases[] = {
-      {"paths on, drive removed", "C:" + ArchiveName(), true, WinPath()},
+      {"paths on, drive removed", OnDrive("C:", "test.qvx"), true, StoredPath()},
       {"paths off", ArchiveName(), false, ""},
       {"archive named without a directory", "test.qvx", true, ""},
   };
@@ -749,7 +733,7 @@ TEST_F(PasswordTest, MarkerPathIsTheArchiveDirectoryAsAddingStoresIt) {
     engine->AddFiles(WinPath("*.none"));  // matches nothing: the marker entry alone
     std::filesystem::current_path(cwd);
 
-    const DiskArchive disk = ReadDisk();
+    const test::ArchiveOnDisk disk = ReadDisk();
     ASSERT_EQ(disk.Names(), std::vector<std::string>{"qvx32pwd"});
     EXPECT_EQ(disk.entries[0].Path(), c.path);
   }
@@ -774,39 +758,41 @@ TEST_F(RewriteSafetyTest, FailingSystemCallLeavesTheOldOrTheCompleteNewArchive) 
   for (const Operation& operation : operations) {
     for (const SystemCall call : calls) {
       for (const int error : {EIO, ENOSPC}) {
-        bool succeeded = false;
+        SCOPED_TRACE(operation.what);
+        Bytes old;
         bool raised = false;
-        for (unsigned n = 1; n <= 100 && !succeeded; ++n) {
-          SCOPED_TRACE(std::string(operation.what) + " call " +
-                       std::to_string(static_cast<int>(call)) + " error " + std::to_string(error) +
-                       " n " + std::to_string(n));
-          platform::SystemCallFaultScope faults;
-          WriteFile("a.txt", Text("a old"));
-          StartNewArchive();
-          engine->AddFileList(WinPath("a.txt"));
-          WriteFile("a.txt", Text("a new"));
-          WriteFile("b.txt", Text("b"));
-          const Bytes old = ArchiveBytes();
-
-          platform::ArmSystemCallFault(call, n, error);
-          try {
-            operation.run();
-            succeeded = true;
-          } catch (const std::exception&) {
-            raised = true;
-          }
-          platform::ClearSystemCallFaults();
-
-          EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
-          ExpectEngineMatchesDisk();
-          if (!succeeded && ArchiveBytes() == old) continue;
-          // Otherwise the new archive is complete (a failure after the rename is still reported).
-          const DiskArchive disk = ReadDisk();
-          EXPECT_EQ(disk.Names(), operation.names);
-          EXPECT_EQ(disk.ContentOf("a.txt"), operation.aContent);
-        }
-        EXPECT_TRUE(succeeded);
-        EXPECT_TRUE(raised) << "the fault never struck";
+        const unsigned struck = test::SweepNthCall(
+            call, error,
+            [&] {
+              WriteFile("a.txt", Text("a old"));
+              StartNewArchive();
+              engine->AddFileList(WinPath("a.txt"));
+              WriteFile("a.txt", Text("a new"));
+              WriteFile("b.txt", Text("b"));
+              old = ArchiveBytes();
+            },
+            [&] {
+              raised = false;
+              try {
+                operation.run();
+              } catch (const std::exception&) {
+                raised = true;
+              }
+            },
+            [&](unsigned, bool faultStruck) {
+              EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
+              ExpectEngineMatchesDisk();
+              if (!faultStruck) {
+                EXPECT_FALSE(raised);
+              }
+              if (raised && ArchiveBytes() == old) return;
+              // Otherwise the new archive is complete (a failure after the rename is still
+              // reported).
+              const test::ArchiveOnDisk disk = ReadDisk();
+              EXPECT_EQ(disk.Names(), operation.names);
+              EXPECT_EQ(disk.ContentOf("a.txt"), operation.aContent);
+            });
+        EXPECT_GT(struck, 0u) << "the fault never struck";
       }
     }
   }
@@ -815,7 +801,7 @@ TEST_F(RewriteSafetyTest, FailingSystemCallLeavesTheOldOrTheCompleteNewArchive) 
 TEST_F(RewriteSafetyTest, CancelledAddLeavesTheArchiveAndNoTemporaryFile) {
   WriteFile("a.txt", Text("a"));
   WriteFile("big.bin", {});
-  ASSERT_EQ(truncate(NativePath("big.bin").c_str(), 21000000), 0);
+  std::filesystem::resize_file(NativePath("big.bin"), 21000000);
   StartNewArchive();
   engine->AddFileList(WinPath("a.txt"));
   const Bytes old = ArchiveBytes();

@@ -4,12 +4,15 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "engine/ZLIBArchiveW.h"
+#include "platform/SystemKind.h"
 #include "tests/TestSupport.h"
 
 namespace qvx {
@@ -251,12 +254,21 @@ TEST_F(ErrorLogTest, AFailureIsReportedOnceAndTheOperationGoesOn) {
   EXPECT_TRUE(ListNative("adir").empty());
 }
 
-TEST_F(ErrorLogTest, BlankNameFallsBackToTheDefaultInTheCurrentDirectory) {
-  const test::CurrentDirectoryScope here(NativePath());
+TEST_F(ErrorLogTest, BlankNameFallsBackToTheDefault) {
+  // POSIX: in the current directory, since the root cannot be written. Windows: at the root of
+  // the current drive (C: here, which Wine keeps inside its prefix).
+  const test::CurrentDirectoryScope here(platform::kWindowsSystem ? "C:\\" : NativePath());
+  const std::string expected = platform::kWindowsSystem ? "\\QVX_ERR.txt" : "QVX_ERR.txt";
+  const std::string native = platform::kWindowsSystem ? "C:" + expected : NativePath(expected);
+  std::filesystem::remove(native);
   archive_.ErrorLogFileName = "   ";
   archive_.WriteErrorLog("Index bounds");
-  EXPECT_EQ(archive_.ErrorLogFileName, "QVX_ERR.txt");
-  const std::vector<std::string> lines = SplitAfterCrLf(LogText("QVX_ERR.txt"));
+  EXPECT_EQ(archive_.ErrorLogFileName, expected);
+  std::ifstream in(native, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  std::filesystem::remove(native);
+  const std::vector<std::string> lines = SplitAfterCrLf(text);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(std::regex_match(lines[0], LogLinePattern("", "Index bounds"))) << lines[0];
 }

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/SystemCallFaults.h"
+#include "platform/SystemKind.h"
 #include "platform/TempFile.h"
 #include "platform/WindowsPath.h"
 #include "tests/TestSupport.h"
@@ -54,27 +55,26 @@ TEST_F(AtomicReplaceTest, EveryFailedStepLeavesOldFileAndNoTemporary) {
       {SystemCall::Rename, EIO, "rename"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     unsigned runsKeepingOldFile = 0;
-    for (unsigned nth = 1;; ++nth) {
-      SCOPED_TRACE(std::string(c.name) + " call " + std::to_string(nth));
-      ASSERT_LT(nth, 1000u) << "the writer never got past the fault";
-      WriteNative("archive", old_);
-      SystemCallFaultScope faults;
-      ArmSystemCallFault(c.call, nth, c.errorCode);
-      const std::optional<IoError> error = ReplaceArchive();
-
-      EXPECT_EQ(ListNative(), std::vector<std::string>{"archive"}) << "temporary file left";
-      if (!error) {
-        EXPECT_EQ(ReadNative("archive"), replacement_);
-        break;
-      }
-      EXPECT_EQ(error->errorCode(), c.errorCode);
-      // Flushing the directory is the one step after the rename: then the new content is
-      // already complete in place. Every earlier failure leaves the old file as it was.
-      const bool directoryFlush = error->path() == DirectoryPart(WinPath("archive"));
-      EXPECT_EQ(ReadNative("archive"), directoryFlush ? replacement_ : old_) << error->what();
-      if (!directoryFlush) ++runsKeepingOldFile;
-    }
+    std::optional<IoError> error;
+    test::SweepNthCall(
+        c.call, c.errorCode, [this] { WriteNative("archive", old_); },
+        [&] { error = ReplaceArchive(); },
+        [&](unsigned, bool struck) {
+          EXPECT_EQ(ListNative(), std::vector<std::string>{"archive"}) << "temporary file left";
+          EXPECT_EQ(error.has_value(), struck);
+          if (!error) {
+            EXPECT_EQ(ReadNative("archive"), replacement_);
+            return;
+          }
+          EXPECT_EQ(error->errorCode(), InjectedErrorCode(c.errorCode));
+          // Flushing the directory is the one step after the rename: then the new content is
+          // already complete in place. Every earlier failure leaves the old file as it was.
+          const bool directoryFlush = error->path() == DirectoryPart(WinPath("archive"));
+          EXPECT_EQ(ReadNative("archive"), directoryFlush ? replacement_ : old_) << error->what();
+          if (!directoryFlush) ++runsKeepingOldFile;
+        });
     // Each kind of call happens before the rename at least once (the new file is flushed
     // before it takes the target's name).
     EXPECT_GT(runsKeepingOldFile, 0u) << "no " << c.name << " before the rename";
@@ -87,7 +87,7 @@ TEST_F(AtomicReplaceTest, DiskThatStaysFullLeavesOldFile) {
   ArmPersistentSystemCallFault(SystemCall::Write, 3, ENOSPC);
   const std::optional<IoError> error = ReplaceArchive();
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->errorCode(), ENOSPC);
+  EXPECT_EQ(error->errorCode(), InjectedErrorCode(ENOSPC));
   EXPECT_EQ(ReadNative("archive"), old_);
   EXPECT_EQ(ListNative(), std::vector<std::string>{"archive"});
 }
@@ -119,9 +119,9 @@ TEST_F(AtomicReplaceTest, CreatesTargetThatDidNotExist) {
 TEST_F(AtomicReplaceTest, DurabilityDecidesWhetherTheCommitWaitsForTheDisk) {
   struct Case {
     AtomicFileWriter::Durability durability;
-    unsigned fsyncs;  // the file, then its directory
+    unsigned fsyncs;  // the file, then its directory (on Windows the move itself writes through)
   };
-  const Case cases[] = {{AtomicFileWriter::Durability::Flushed, 2},
+  const Case cases[] = {{AtomicFileWriter::Durability::Flushed, kWindowsSystem ? 1u : 2u},
                         {AtomicFileWriter::Durability::Unflushed, 0}};
   for (const auto& c : cases) {
     SystemCallFaultScope scope;
@@ -144,7 +144,8 @@ TEST_F(AtomicReplaceTest, TemporaryNamesAreUniqueAndNew) {
     const std::string path = CreateTempFile(WinPath(), "pre");
     ASSERT_EQ(DirectoryPart(path), WinPath());
     const std::string_view name = NamePart(path);
-    ASSERT_GE(name.size(), 3u + 6u + 4u) << name;
+    // At least six random characters; Windows names the file by a counter of hex digits.
+    ASSERT_GE(name.size(), 3u + (kWindowsSystem ? 1u : 6u) + 4u) << name;
     EXPECT_EQ(name.substr(0, 3), "pre");
     EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
     for (char c : name.substr(3, name.size() - 7)) EXPECT_TRUE(IsAlphanumeric(c)) << name;
@@ -159,7 +160,8 @@ TEST_F(AtomicReplaceTest, TakenNameIsRetriedOtherErrorsAreNot) {
   ArmSystemCallFault(SystemCall::Open, 1, EEXIST);  // as if the first name were taken
   const std::string path = CreateTempFile(WinPath(), "t");
   EXPECT_TRUE(FileExists(path));
-  EXPECT_EQ(SystemCallCount(SystemCall::Open), 2u);
+  // On Windows the system creates the file under the name it picks, which is then opened.
+  EXPECT_EQ(SystemCallCount(SystemCall::Open), kWindowsSystem ? 3u : 2u);
 
   ClearSystemCallFaults();
   ArmSystemCallFault(SystemCall::Open, 1, EACCES);
@@ -173,14 +175,11 @@ TEST_F(AtomicReplaceTest, TakenNameIsRetriedOtherErrorsAreNot) {
 }
 
 TEST_F(AtomicReplaceTest, EmptyDirectoryMeansSystemTemporaryDirectory) {
-  const char* old = std::getenv("TMPDIR");
-  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-  setenv("TMPDIR", NativePath().c_str(), 1);
-  const std::string path = CreateTempFile("", "sys");
-  if (saved) {
-    setenv("TMPDIR", saved->c_str(), 1);
-  } else {
-    unsetenv("TMPDIR");
+  std::string path;
+  {
+    // The variable the system takes its temporary directory from.
+    test::EnvironmentScope temp(kWindowsSystem ? "TMP" : "TMPDIR", NativePath().c_str());
+    path = CreateTempFile("", "sys");
   }
   EXPECT_EQ(DirectoryPart(path), WinPath());
   EXPECT_EQ(ListNative().size(), 1u);

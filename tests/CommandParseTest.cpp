@@ -5,11 +5,23 @@
 
 #include "cli/CommandProcessor.h"
 #include "cli/CommandTexts.h"
+#include "platform/FileNameCase.h"
 #include "platform/NativePath.h"
+#include "platform/SystemKind.h"
 #include "tests/TestSupport.h"
 
 namespace qvx {
 namespace {
+
+// An operand or switch text as the parse phase stores it: lowered where file names ignore letter
+// case, as typed where they do not.
+std::string AsParsed(const std::string& text) {
+  return platform::kFileNamesIgnoreCase ? platform::FoldAsciiCase(text) : text;
+}
+
+// The error log's default name: the root of the current drive on Windows; on POSIX, where that
+// cannot be written, the current directory.
+const char* const kDefaultLog = platform::kWindowsSystem ? "\\QVX_ERR.txt" : "QVX_ERR.txt";
 
 // Runs commands in a scratch directory that is also the current directory.
 class CommandTest : public test::ScratchDirTest {
@@ -112,10 +124,10 @@ TEST_F(CommandTest, WordsFillTheirOperandsInOrder) {
     EXPECT_EQ(outcome.exception, "Archive not found " + c.archive) << c.words[1];
     EXPECT_EQ(processor.Command, c.command);
     EXPECT_EQ(processor.ArchiveName, c.archive);
-    EXPECT_EQ(processor.DestPath, c.dest);
-    EXPECT_EQ(processor.FileName, c.file);
-    EXPECT_EQ(processor.NewFileName, c.newFile);
-    EXPECT_EQ(processor.Switches, c.switches);
+    EXPECT_EQ(processor.DestPath, AsParsed(c.dest));
+    EXPECT_EQ(processor.FileName, AsParsed(c.file));
+    EXPECT_EQ(processor.NewFileName, AsParsed(c.newFile));
+    EXPECT_EQ(processor.Switches, AsParsed(c.switches));
   }
 }
 
@@ -123,7 +135,8 @@ TEST_F(CommandTest, SwitchWordsAreCollectedAndCut) {
   // Each word gives at most 200 characters; the whole text is cut at 255, so the last segment
   // loses its closing ";" and is never applied.
   Run({"l", "-pAb;M", "-" + std::string(300, 'w'), "-" + std::string(300, 'x'), "arch"});
-  EXPECT_EQ(processor.Switches, "pAb;M;" + std::string(200, 'w') + ";" + std::string(48, 'x'));
+  EXPECT_EQ(processor.Switches,
+            AsParsed("pAb;M;" + std::string(200, 'w') + ";" + std::string(48, 'x')));
 }
 
 TEST_F(CommandTest, ExtractDestinationDefaultsToTheCurrentDirectory) {
@@ -160,7 +173,7 @@ TEST_F(CommandTest, ParseSwitchesSetsTheEngineAndLaterSwitchesWin) {
          EXPECT_EQ(e.SubDirLowLevel, -1);
          EXPECT_TRUE(e.SavePaths);
          EXPECT_TRUE(e.ExtractWithPath);
-         EXPECT_EQ(e.ErrorLogFileName, "QVX_ERR.txt");
+         EXPECT_EQ(e.ErrorLogFileName, kDefaultLog);
          EXPECT_TRUE(p.ListSizes);
          EXPECT_FALSE(p.NoPasswordCheck);
        }},
@@ -190,7 +203,7 @@ TEST_F(CommandTest, ParseSwitchesSetsTheEngineAndLaterSwitchesWin) {
       {"t;",
        [](const TZLBArchive& e, const CommandProcessor&) {
          EXPECT_TRUE(e.CreateErrorLog);
-         EXPECT_EQ(e.ErrorLogFileName, "QVX_ERR.txt");
+         EXPECT_EQ(e.ErrorLogFileName, kDefaultLog);
        }},
       {"tmy.log;@1000;#$10;",
        [](const TZLBArchive& e, const CommandProcessor& p) {
@@ -257,7 +270,8 @@ TEST_F(CommandTest, UsageTextIsShownAsTheFortySixLinesOfTheFixture) {
   processor.WriteUsage();
   std::vector<std::string> shown;
   for (const std::string& line : window.lines()) shown.push_back(platform::ToDisplayText(line));
-  EXPECT_EQ(shown, test::FixtureLines("usage-posix.txt"));
+  EXPECT_EQ(shown,
+            test::FixtureLines(platform::kWindowsSystem ? "usage-windows.txt" : "usage-posix.txt"));
 }
 
 }  // namespace

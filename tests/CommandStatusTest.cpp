@@ -4,18 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/CommandMode.h"
+#include "platform/SystemKind.h"
 #include "tests/TestSupport.h"
 
 namespace qvx {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Runs the words as command-line arguments of this system, where '/' is written '\\' on Windows.
+int RunNative(std::vector<std::string> words) {
+  if constexpr (platform::kWindowsSystem) {
+    for (std::string& word : words) std::replace(word.begin(), word.end(), '/', '\\');
+  }
+  return RunCommandMode(words);
+}
 
 class CommandStatusTest : public test::ScratchDirTest {
  protected:
@@ -25,10 +35,10 @@ class CommandStatusTest : public test::ScratchDirTest {
     ScratchDirTest::SetUp();
     here_.emplace(NativePath());
     WriteNative("src/a.txt", "some text to archive");
-    ASSERT_EQ(RunCommandMode({"a", "arc", "src/a.txt"}), kExitSuccess);
+    ASSERT_EQ(RunNative({"a", "arc", "src/a.txt"}), kExitSuccess);
     WriteNative("bad.qvx", "not an archive");
     WriteNative("x.dat", test::MakeBytes(2500, 1));
-    ASSERT_EQ(RunCommandMode({"s", "-@1000", "x.dat"}), kExitSuccess);
+    ASSERT_EQ(RunNative({"s", "-@1000", "x.dat"}), kExitSuccess);
     fs::remove(NativePath("x.dat1"));
     WriteNative("plain.dat", "never split");
   }
@@ -79,7 +89,7 @@ TEST_F(CommandStatusTest, EachOutcomeHasItsStatus) {
       {"a wrong password", {"l", "-pwrong", "arc"}, kExitRefused},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RunCommandMode(c.words), c.status) << c.what;
+    EXPECT_EQ(RunNative(c.words), c.status) << c.what;
   }
   // None of the failures touched the pieces or the file that is no archive.
   EXPECT_TRUE(fs::exists(NativePath("x.dat2")));

@@ -42,12 +42,6 @@ Block Marker(const std::string& path, const std::string& password) {
   return {path, std::string(kPasswordMarker) + password, Bytes{0x20}};
 }
 
-std::int32_t LoadI32(const Bytes& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{bytes[at + i]} << (8 * i);
-  return static_cast<std::int32_t>(value);
-}
-
 // Entries as readable text, so that a difference shows which field it is in.
 std::vector<std::string> Describe(const std::vector<TRegistryEntry>& entries) {
   std::vector<std::string> lines;
@@ -66,46 +60,6 @@ void ExpectSameEntries(const std::vector<TRegistryEntry>& actual,
   EXPECT_EQ(Describe(actual), Describe(expected));
   EXPECT_TRUE(actual == expected) << "the records differ in bytes outside their fields";
 }
-
-// An archive file read back from its bytes alone: the trailer decoded here, the registry inflated
-// by zlib itself.
-struct OnDisk {
-  Bytes dataArea;
-  std::vector<TRegistryEntry> entries;
-
-  explicit OnDisk(const Bytes& file) {
-    const std::size_t trailer = file.size() - kTrailerSize;
-    const auto count = static_cast<std::size_t>(LoadI32(file, trailer + 4));
-    const auto registryOffset = static_cast<std::size_t>(LoadI32(file, trailer + 16));
-    const bool packed = file[trailer + 20] == 1;
-    dataArea.assign(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(registryOffset));
-    const Bytes registry(file.begin() + static_cast<std::ptrdiff_t>(registryOffset),
-                         file.begin() + static_cast<std::ptrdiff_t>(trailer));
-    const Bytes records = packed ? test::ReferenceInflate(registry, count * kEntrySize) : registry;
-    EXPECT_EQ(records.size(), count * kEntrySize);
-    for (std::size_t i = 0; i + kEntrySize <= records.size(); i += kEntrySize) {
-      entries.emplace_back(records.data() + i);
-    }
-  }
-
-  Bytes BlockOf(const TRegistryEntry& entry) const {
-    const auto begin = dataArea.begin() + entry.Offset();
-    return Bytes(begin, begin + entry.PackedSize());
-  }
-
-  const TRegistryEntry* Find(const std::string& key) const {
-    for (const auto& entry : entries) {
-      if (entry.Key() == key) return &entry;
-    }
-    return nullptr;
-  }
-
-  std::vector<std::string> Keys() const {
-    std::vector<std::string> keys;
-    for (const auto& entry : entries) keys.push_back(entry.Key());
-    return keys;
-  }
-};
 
 class ArchiveChangeTest : public test::ScratchDirTest {
  protected:
@@ -168,8 +122,8 @@ class ArchiveChangeTest : public test::ScratchDirTest {
 
   // The archive as it now stands on disk must be what the engine holds, with no temporary file
   // left beside it.
-  OnDisk ReadBack() {
-    const OnDisk now(ReadNative("arc.qvx"));
+  test::ArchiveOnDisk ReadBack() {
+    const test::ArchiveOnDisk now(ReadNative("arc.qvx"));
     SCOPED_TRACE("the engine's registry against the file");
     ExpectSameEntries(EngineEntries(), now.entries);
     EXPECT_EQ(ListNative(), std::vector<std::string>{"arc.qvx"}) << "a temporary file was left";
@@ -233,7 +187,7 @@ TEST_F(DeletingTest, MaskSelectsEntriesAndDataAreaIsCompacted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("mask '") + c.mask + "' without '" + c.withoutFiles + "'");
     OpenFresh(DeletingLayout());
-    const OnDisk before(original);
+    const test::ArchiveOnDisk before(original);
     engine->WithoutFiles = c.withoutFiles;
     engine->DeleteFiles(c.mask);
 
@@ -251,7 +205,7 @@ TEST_F(DeletingTest, MaskSelectsEntriesAndDataAreaIsCompacted) {
 
     // The kept blocks lie back to back from offset 0 in registry order, each byte for byte as
     // before; the orphaned bytes are gone. Only the offsets of the entries change.
-    const OnDisk after = ReadBack();
+    const test::ArchiveOnDisk after = ReadBack();
     EXPECT_EQ(after.Keys(), kept);
     Bytes expectedData;
     for (const TRegistryEntry& entry : after.entries) {
@@ -276,8 +230,8 @@ TEST_F(DeletingTest, MaskMatchingNothingRewritesTheSameEntriesAndData) {
   engine->CompressionLevel = fcNone;
   engine->DeleteFiles("*.none");
 
-  const OnDisk before(original);
-  const OnDisk after = ReadBack();
+  const test::ArchiveOnDisk before(original);
+  const test::ArchiveOnDisk after = ReadBack();
   EXPECT_EQ(after.dataArea, before.dataArea);
   ExpectSameEntries(after.entries, before.entries);
   EXPECT_NE(ReadNative("arc.qvx"), original) << "the registry is written anew at the new level";
@@ -347,9 +301,9 @@ TEST_F(DeletingTest, ChangesByAnotherEngineAreNotLost) {
   // This engine still holds the registry it read before the other one changed the file.
   engine->RenameEntry("b.txt", "renamed.txt");
   engine->DeleteFiles("c.txt");
-  const OnDisk after = ReadBack();
+  const test::ArchiveOnDisk after = ReadBack();
   EXPECT_EQ(after.Keys(), (std::vector<std::string>{"renamed.txt", "qvx32pwd"}));
-  const OnDisk before(original);
+  const test::ArchiveOnDisk before(original);
   EXPECT_EQ(after.BlockOf(after.entries[0]), before.BlockOf(*before.Find("b.txt")));
 }
 
@@ -435,7 +389,9 @@ TEST_F(DeletingAndRenamingTest, WithoutAnArchiveFileTheOperationIsAbandoned) {
       ADD_FAILURE() << "not abandoned";
     } catch (const EArchiveError& error) {
       EXPECT_EQ(std::string(error.what()), c.event);
-      EXPECT_EQ(events, std::vector<std::string>{c.event}) << "the event comes before the raise";
+      ASSERT_FALSE(events.empty());
+      // The event comes before the raise; the failure that caused it may follow.
+      EXPECT_EQ(events.front(), c.event);
     }
     // Neither the archive nor a temporary file is created.
     const std::vector<std::string> names = ListNative();
@@ -489,11 +445,11 @@ TEST_F(RenamingTest, OnlyNameAndPathChangeAndTheDataAreaIsCopiedWhole) {
     OpenFresh(RenamingLayout());
     engine->RenameEntry(c.oldName, c.newName);
 
-    const OnDisk before(original);
+    const test::ArchiveOnDisk before(original);
     std::vector<TRegistryEntry> expected = before.entries;
     expected[static_cast<std::size_t>(c.index)].SetPath(c.path);
     expected[static_cast<std::size_t>(c.index)].SetName(c.name);
-    const OnDisk after = ReadBack();
+    const test::ArchiveOnDisk after = ReadBack();
     EXPECT_EQ(after.dataArea, before.dataArea);
     ExpectSameEntries(after.entries, expected);
     EXPECT_EQ(engine->IndexOfFile(c.lookup), c.found);
@@ -519,7 +475,7 @@ TEST_F(RenamingTest, LongNewNamesAreCutAndKeepTheirBackslash) {
 TEST_F(RenamingTest, RenamingTheMarkerChangesThePassword) {
   OpenFresh(RenamingLayout());
   engine->RenameEntry("qvx32pwdPW", "qvx32pwdNew");
-  EXPECT_EQ(ReadBack().dataArea, OnDisk(original).dataArea);
+  EXPECT_EQ(ReadBack().dataArea, test::ArchiveOnDisk(original).dataArea);
   for (const auto& [password, accepted] :
        std::vector<std::pair<std::string, bool>>{{"New", true}, {"nEW", true}, {"PW", false}}) {
     engine->Password = password;
@@ -604,31 +560,30 @@ TEST_F(DeletingAndRenamingTest, FailedRewriteLeavesTheOldArchiveOrTheCompleteNew
     ASSERT_NE(complete, old);
 
     for (const Fault& fault : faults) {
+      SCOPED_TRACE(std::string(operation.what) + ", " + fault.what);
       unsigned runsKeepingOld = 0;
-      for (unsigned nth = 1;; ++nth) {
-        SCOPED_TRACE(std::string(operation.what) + ", " + fault.what + " call " +
-                     std::to_string(nth));
-        ASSERT_LT(nth, 200u) << "the operation never got past the fault";
-        Reopen();
-        bool raised = false;
-        {
-          platform::SystemCallFaultScope scope;
-          platform::ArmSystemCallFault(fault.call, nth, fault.errorCode);
-          try {
-            operation.run(*engine);
-          } catch (const std::exception&) {
-            raised = true;
-          }
-        }
-        const Bytes now = ReadNative("arc.qvx");
-        ReadBack();
-        if (!raised) {
-          EXPECT_EQ(now, complete);
-          break;
-        }
-        EXPECT_TRUE(now == old || now == complete) << "the archive is neither old nor new";
-        if (now == old) ++runsKeepingOld;
-      }
+      bool raised = false;
+      test::SweepNthCall(
+          fault.call, fault.errorCode, [this] { Reopen(); },
+          [&] {
+            raised = false;
+            try {
+              operation.run(*engine);
+            } catch (const std::exception&) {
+              raised = true;
+            }
+          },
+          [&](unsigned, bool struck) {
+            const Bytes now = ReadNative("arc.qvx");
+            ReadBack();
+            if (!struck || !raised) {
+              EXPECT_FALSE(raised);
+              EXPECT_EQ(now, complete);
+              return;
+            }
+            EXPECT_TRUE(now == old || now == complete) << "the archive is neither old nor new";
+            if (now == old) ++runsKeepingOld;
+          });
       EXPECT_GT(runsKeepingOld, 0u) << "no failure before the new archive took the old one's place";
     }
   }
@@ -646,7 +601,7 @@ TEST_F(DeletingAndRenamingTest, ProgressHandlerCanCancelTheCopy) {
     EXPECT_THROW(operation.run(*engine), EArchiveCancelled);
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(ReadNative("arc.qvx"), original);
-    ExpectSameEntries(ReadBack().entries, OnDisk(original).entries);
+    ExpectSameEntries(ReadBack().entries, test::ArchiveOnDisk(original).entries);
   }
 }
 

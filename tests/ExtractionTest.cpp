@@ -1,8 +1,7 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,7 +16,9 @@
 #include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/DateTime.h"
+#include "platform/FileNameCase.h"
 #include "platform/IoError.h"
+#include "platform/SystemKind.h"
 #include "tests/TestSupport.h"
 
 namespace qvx {
@@ -49,14 +50,6 @@ StoredFile Stored(std::string path, std::string name, Bytes content) {
   file.name = std::move(name);
   file.content = std::move(content);
   return file;
-}
-
-// Sets a file's modification time (seconds since the Unix epoch) without following a link.
-void SetModificationTime(const std::string& nativePath, std::int64_t unixSeconds) {
-  timespec times[2] = {};
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = static_cast<time_t>(unixSeconds);
-  ASSERT_EQ(utimensat(AT_FDCWD, nativePath.c_str(), times, 0), 0);
 }
 
 bool HoldsControlCharacter(const std::string& text) {
@@ -122,7 +115,7 @@ class ExtractionTest : public test::ScratchDirTest {
   std::map<std::string, std::string> Tree() const {
     std::map<std::string, std::string> tree;
     for (const auto& item : fs::recursive_directory_iterator(NativePath())) {
-      const std::string relative = fs::relative(item.path(), NativePath()).string();
+      const std::string relative = fs::relative(item.path(), NativePath()).generic_string();
       if (relative == "errors.log") continue;
       if (item.is_symlink()) {
         tree[relative] = "-> " + fs::read_symlink(item.path()).string();
@@ -141,7 +134,8 @@ class ExtractionTest : public test::ScratchDirTest {
     std::set<std::string> files;
     if (!fs::exists(NativePath(relative))) return files;
     for (const auto& item : fs::recursive_directory_iterator(NativePath(relative))) {
-      if (!item.is_directory()) files.insert(fs::relative(item.path(), NativePath()).string());
+      if (!item.is_directory())
+        files.insert(fs::relative(item.path(), NativePath()).generic_string());
     }
     return files;
   }
@@ -302,7 +296,7 @@ TEST_F(ExtractionTest, RefreshReplacesOnlyFilesThatAreNotNewer) {
     SCOPED_TRACE(c.what);
     ResetEngine();
     WriteNative("out/a.txt", "on disk");
-    SetModificationTime(NativePath("out/a.txt"), c.fileTime);
+    test::SetModificationTime(NativePath("out/a.txt"), c.fileTime);
     engine->RefreshSameOrOlder = c.refresh;
 
     engine->ExtractFiles(name, WinPath("out"), "");
@@ -452,7 +446,9 @@ TEST_F(ExtractionTest, EntriesUnderOneKeyAreEachWrittenFromTheirOwnBlock) {
     EXPECT_EQ(written.size(), 3u);
     const std::string dir = withPath ? "out/d/" : "out/";
     EXPECT_EQ(ReadNative(dir + "same.txt"), Text("second"));
-    if (withPath) {
+    // Where letter case tells names apart the entry in other letters is a file of its own;
+    // elsewhere it is the same file, written before the last entry.
+    if (withPath && !platform::kFileNamesIgnoreCase) {
       EXPECT_EQ(ReadNative("out/D/SAME.txt"), Text("other case"));
     }
   }
@@ -476,7 +472,7 @@ TEST_F(ExtractionTest, RefusesEntriesThatCouldLeaveTheDestination) {
     std::string name;
     bool refused;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"parent components in the path", true, "\\..\\..\\sentinel\\", "victim.txt", true},
       {"path climbing from the start", true, "..\\", "escaped.txt", true},
       {"slash in the path", true, "\\a/../../", "escaped.txt", true},
@@ -493,6 +489,18 @@ TEST_F(ExtractionTest, RefusesEntriesThatCouldLeaveTheDestination) {
       {"escape character in the name", false, "", "\x1b[2Jx", true},
       {"hostile path ignored without paths", false, "\\..\\..\\", "plain.txt", false},
   };
+  if constexpr (platform::kWindowsSystem) {
+    // Names that Windows takes for a data stream, a drive, a device or a pattern.
+    cases.insert(cases.end(), {
+                                  {"stream after a colon in the name", false, "", "a.txt:x", true},
+                                  {"drive in the name", false, "", "c:escaped.txt", true},
+                                  {"device name", false, "", "CON.txt", true},
+                                  {"numbered device name", true, "\\d\\", "lpt1", true},
+                                  {"device name in the path", true, "\\nul\\", "a.txt", true},
+                                  {"colon in the path", true, "\\d:x\\", "a.txt", true},
+                                  {"wildcard in the name", false, "", "a*.txt", true},
+                              });
+  }
   WriteNative("sentinel/victim.txt", "precious");
   MakeDirNative("work/out");
   for (const Case& c : cases) {
@@ -606,6 +614,7 @@ TEST_F(ExtractionTest, CancellingFromTheProgressHandlerLeavesTheExistingFile) {
 }
 
 TEST_F(ExtractionTest, ASymbolicLinkInPlaceOfTheOutputIsReplaced) {
+  if constexpr (platform::kWindowsSystem) GTEST_SKIP() << "symbolic links need privileges there";
   const std::string name = WriteArchive("arc.qvx", {Stored("", "a.txt", Text("stored"))});
   WriteNative("target.txt", "target");
   MakeDirNative("out");
@@ -631,7 +640,11 @@ TEST_F(ExtractionTest, AnOutputThatCannotBeCreatedEndsTheOperation) {
   } catch (const platform::IoError& error) {
     EXPECT_TRUE(std::string(error.what()).starts_with("rename " + WinPath("out\\QVX")))
         << error.what();
-    EXPECT_TRUE(std::string(error.what()).ends_with(": Is a directory")) << error.what();
+    // ERROR_ACCESS_DENIED on Windows.
+    EXPECT_EQ(error.errorCode(), platform::kWindowsSystem ? 5 : EISDIR);
+    EXPECT_TRUE(
+        std::string(error.what()).ends_with(": " + platform::SystemErrorText(error.errorCode())))
+        << error.what();
   }
 
   EXPECT_EQ(ReadText("out/a.txt/inside"), "kept");
@@ -673,7 +686,9 @@ TEST_F(ExtractionTest, ReportsAndSkipsWhatCannotBeExtracted) {
 
     c.act();
 
-    EXPECT_EQ(events, std::vector<std::string>{c.event});
+    ASSERT_FALSE(events.empty());
+    // The failure that caused it may follow.
+    EXPECT_EQ(events.front(), c.event);
     EXPECT_EQ(window.lines(), std::vector<std::string>{c.line});
     EXPECT_TRUE(Logged(c.logLine));
   }
@@ -723,7 +738,8 @@ TEST_F(ExtractionTest, ExtractEntryWritesExactlyTheEntryIntoAStream) {
   } catch (const EArchiveError& error) {
     EXPECT_EQ(error.what(), "Unable to open file (" + name + ")");
   }
-  EXPECT_EQ(events, std::vector<std::string>{"Unable to open file (" + name + ")"});
+  EXPECT_EQ(events, (std::vector<std::string>{"Unable to open file (" + name + ")",
+                                              "open " + name + ": No such file or directory"}));
 }
 
 }  // namespace

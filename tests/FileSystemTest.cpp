@@ -211,13 +211,13 @@ TEST_F(FileSystemTest, ExistenceChecksFollowLinksToFilesAndDirectories) {
 }
 
 TEST_F(FileSystemTest, ForceDirectoriesCreatesParents) {
-  EXPECT_TRUE(ForceDirectories(WinPath("a\\b\\\\c\\")));
+  EXPECT_NO_THROW(ForceDirectories(WinPath("a\\b\\\\c\\")));
   EXPECT_TRUE(DirectoryExists(WinPath("a\\b\\c")));
-  EXPECT_TRUE(ForceDirectories(WinPath("a\\b")));  // already there
+  EXPECT_NO_THROW(ForceDirectories(WinPath("a\\b")));  // already there
 
   WriteNative("file", "f");
-  EXPECT_FALSE(ForceDirectories(WinPath("file\\sub")));
-  EXPECT_FALSE(ForceDirectories(""));
+  EXPECT_THROW(ForceDirectories(WinPath("file\\sub")), IoError);
+  EXPECT_THROW(ForceDirectories(""), IoError);
 }
 
 TEST_F(FileSystemTest, DeleteFileRemovesFilesAndLinksOnly) {

@@ -8,6 +8,7 @@
 
 #include "engine/ZLIBArchiveW.h"
 #include "platform/File.h"
+#include "platform/FileNameCase.h"
 #include "tests/TestSupport.h"
 
 namespace qvx {
@@ -118,7 +119,8 @@ TEST_F(EngineTest, OpenFailuresReportTheirTextsAndLeaveTheirState) {
       {"locked by a writer",
        ArchiveBytes(three),
        true,
-       {"Unable to open file (" + n + ")"},
+       // The cause follows the text that names what failed.
+       {"Unable to open file (" + n + ")", "lock " + n + ": Resource temporarily unavailable"},
        {"Error- Unable to open archive " + n},
        {"Unable to open archive " + n},
        true,
@@ -318,7 +320,9 @@ TEST_F(EngineTest, IndexOfFilePrefersTheExactKeyThenTheFirstInAnyCase) {
   for (const auto& c : cases) {
     engine->SavePaths = c.savePaths;
     EXPECT_EQ(engine->IndexOfFile(c.path), c.index) << c.path << " SavePaths " << c.savePaths;
-    EXPECT_EQ(engine->IndexOfSourceFile(c.path), c.sourceIndex)
+    // Where file names ignore letter case, a file finds its entry as a typed name does.
+    EXPECT_EQ(engine->IndexOfSourceFile(c.path),
+              platform::kFileNamesIgnoreCase ? c.index : c.sourceIndex)
         << c.path << " SavePaths " << c.savePaths;
   }
 

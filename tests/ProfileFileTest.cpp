@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 
 #include "platform/ProfileFile.h"
+#include "platform/SystemKind.h"
 #include "tests/TestSupport.h"
 
 namespace qvx::platform {
@@ -37,13 +40,24 @@ TEST_F(ProfileFileTest, WritingAKeyKeepsTheRestOfTheFile) {
   ASSERT_TRUE(file.WriteString("one", "b", "changed"));  // replaced in place
   ASSERT_TRUE(file.WriteString("One", "New", "x"));      // after the section's last line
   ASSERT_TRUE(file.WriteString("Three", "D", "4"));      // a new section at the end
-  EXPECT_EQ(Text("a.INI"), "; note\n[One]\nA=1\nb=changed\nNew=x\n\n[Two]\nC=3\n[Three]\nD=4\n");
+  const std::pair<const char*, const char*> keys[] = {
+      {"One", "A"}, {"One", "B"}, {"One", "New"}, {"Two", "C"}, {"Three", "D"}};
+  const char* const values[] = {"1", "changed", "x", "3", "4"};
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    EXPECT_EQ(file.Read(keys[i].first, keys[i].second), values[i]) << keys[i].second;
+  }
+  EXPECT_TRUE(Text("a.INI").starts_with("; note")) << Text("a.INI");
+  // On Windows the system's profile functions lay the file out; on POSIX every other line stays
+  // exactly as it was.
+  if constexpr (!kWindowsSystem) {
+    EXPECT_EQ(Text("a.INI"), "; note\n[One]\nA=1\nb=changed\nNew=x\n\n[Two]\nC=3\n[Three]\nD=4\n");
+  }
 }
 
 TEST_F(ProfileFileTest, CreatesTheFileAndItsDirectory) {
   ProfileFile file(WinPath("deep/er/s.INI"));
   ASSERT_TRUE(file.WriteString("S", "K", "v"));
-  EXPECT_EQ(Text("deep/er/s.INI"), "[S]\nK=v\n");
+  EXPECT_EQ(Text("deep/er/s.INI"), kWindowsSystem ? "[S]\r\nK=v\r\n" : "[S]\nK=v\n");
   EXPECT_EQ(file.Read("S", "K"), "v");
 }
 
@@ -54,16 +68,18 @@ TEST_F(ProfileFileTest, ReportsAFileThatCannotBeWritten) {
 }
 
 TEST_F(ProfileFileTest, ConfigDirectoryFollowsTheEnvironment) {
-  const std::string savedConfig =
-      std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-  setenv("XDG_CONFIG_HOME", "/somewhere/conf", 1);
-  EXPECT_EQ(UserConfigDirectory(), "\\somewhere\\conf\\");
-  setenv("XDG_CONFIG_HOME", "", 1);
-  setenv("HOME", "/home/u", 1);
-  EXPECT_EQ(UserConfigDirectory(), "\\home\\u\\.config\\");
-  setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
-  setenv("HOME", savedHome.c_str(), 1);
+  if constexpr (kWindowsSystem) {
+    test::EnvironmentScope appData("APPDATA", "C:\\Users\\u\\AppData\\Roaming");
+    EXPECT_EQ(UserConfigDirectory(), "C:\\Users\\u\\AppData\\Roaming\\");
+  } else {
+    {
+      test::EnvironmentScope config("XDG_CONFIG_HOME", "/somewhere/conf");
+      EXPECT_EQ(UserConfigDirectory(), "\\somewhere\\conf\\");
+    }
+    test::EnvironmentScope config("XDG_CONFIG_HOME", "");
+    test::EnvironmentScope home("HOME", "/home/u");
+    EXPECT_EQ(UserConfigDirectory(), "\\home\\u\\.config\\");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -16,8 +17,9 @@ class SplitMergeTest : public test::ScratchDirTest {
   Bytes Header(int count) {
     std::string text = "SplitQVX32(" + std::to_string(count) + ")";
     text.resize(19, ' ');
-    Bytes header{0};
-    header.insert(header.end(), text.begin(), text.end());
+    // A zero byte, then the text (copied in place: GCC 12 mistakes an insert here for an overflow).
+    Bytes header(1 + text.size(), 0);
+    std::copy(text.begin(), text.end(), header.begin() + 1);
     return header;
   }
   void Split(const std::string& name, std::int32_t size) {

@@ -17,6 +17,7 @@ class UiScreenshotTest : public UiTest {
            name;
   }
   static void Save(QWidget& window, const char* name) {
+    QApplication::processEvents();  // lets the layouts take the last texts
     const QPixmap picture = window.grab();
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(picture.save(Target(name), "PNG"));

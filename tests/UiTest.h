@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/CommandProcessor.h"
@@ -32,14 +34,31 @@ class UiTest : public ScratchDirTest {
     ScratchDirTest::TearDown();
   }
 
-  // Ends the current run's windows (as the program's end does) and starts a new run.
-  void NewRun() {
+  // Ends the current run's windows (as the program's end does) and starts a new run;
+  // `beforeShow` may change the new windows before the main window is shown.
+  void NewRun(const std::function<void(ui::TProgramWindows&)>& beforeShow = {}) {
     if (windows_ && Main().isVisible()) Main().close();
     windows_ = std::make_unique<ui::TProgramWindows>();
+    if (beforeShow) beforeShow(*windows_);
     ui::TMainWindowServices& services = Main().Services;
-    services.ShowAddDialog = [this] { return addAnswer; };
+    services.ShowAddDialog = [this](const QString& archive, const QStringList& files) {
+      addDialogStart = {archive, files};
+      return addAnswer;
+    };
     services.ShowExtractDialog = [this] { return extractAnswer; };
-    services.RunOpenDialog = [this](const QString&) { return openAnswer; };
+    services.RunOpenDialog = [this](const QString& initialDir, bool archives) {
+      openDialogStarts.push_back({initialDir, archives});
+      return openAnswer;
+    };
+    services.AskPassword = [this](const QString&) {
+      ++passwordQuestions;
+      return passwordAnswer;
+    };
+    services.Confirm = [this](const QString& question) {
+      questions.push_back(question);
+      return confirmAnswer;
+    };
+    services.OpenWithDesktop = [this](const QString& file) { openedWithDesktop.push_back(file); };
     services.Beep = [this] { ++beeps; };
     services.ShowException = [this](const std::string& text) { shownErrors.push_back(text); };
     Options().ShowException = services.ShowException;
@@ -83,6 +102,14 @@ class UiTest : public ScratchDirTest {
   }
 
   std::optional<QString> openAnswer;
+  // Where the open dialog started, and whether on the archive filter.
+  std::vector<std::pair<QString, bool>> openDialogStarts;
+  std::pair<QString, QStringList> addDialogStart;
+  std::optional<QString> passwordAnswer;
+  int passwordQuestions = 0;
+  bool confirmAnswer = true;
+  std::vector<QString> questions;
+  std::vector<QString> openedWithDesktop;
   std::string addAnswer;
   std::string extractAnswer;
   int beeps = 0;

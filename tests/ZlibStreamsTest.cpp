@@ -29,7 +29,7 @@ Bytes ReferenceDeflate(const Bytes& input, int level, std::size_t piece = 65536)
   Bytes out;
   Bytes space(65536);
   const auto drain = [&] {
-    out.insert(out.end(), space.begin(), space.end() - z.avail_out);
+    out.insert(out.end(), space.begin(), space.end() - static_cast<std::ptrdiff_t>(z.avail_out));
     z.next_out = space.data();
     z.avail_out = 65536;
   };

@@ -1,10 +1,12 @@
 #include "ui/FormStorage.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QRect>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QWindow>
 #include <array>
 #include <stdexcept>
 
@@ -46,16 +48,39 @@ int ScreenPixelsPerInch(const QWidget& form) {
   return screen != nullptr ? qRound(screen->logicalDotsPerInch()) : 96;
 }
 
-// The window's outer rectangle (frame included) in its normal state.
-QRect OuterNormalRect(const QWidget& form) {
-  const QRect normal = form.normalGeometry().isValid() ? form.normalGeometry() : form.geometry();
-  const QRect frame = form.frameGeometry();
-  const QRect client = form.geometry();
-  return normal.adjusted(frame.left() - client.left(), frame.top() - client.top(),
-                         frame.right() - client.right(), frame.bottom() - client.bottom());
-}
-
 }  // namespace
+
+// Watches the window's events while a stored placement waits for the window manager's border.
+class TFormStorage::FrameWatcher final : public QObject {
+ public:
+  explicit FrameWatcher(TFormStorage& storage) : storage_(storage) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::WindowActivate:
+      case QEvent::UpdateRequest:
+        storage_.PlacePending();
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TFormStorage& storage_;
+};
+
+std::optional<QMargins> WindowManagerFrame(const QWidget& form) {
+  const QWindow* window = form.windowHandle();
+  if (window == nullptr) return std::nullopt;
+  const QMargins frame = window->frameMargins();
+  return frame.isNull() ? std::nullopt : std::optional<QMargins>(frame);
+}
 
 std::string SettingsFileName() {
   return platform::UserConfigDirectory() + kSettingsName;
@@ -77,6 +102,28 @@ TErrorReporter MessageBoxReporter(QWidget* owner) {
 TFormStorage::TFormStorage(QWidget& form, std::string section, bool fixedSize)
     : form_(form), section_(std::move(section)), fixedSize_(fixedSize) {}
 
+TFormStorage::~TFormStorage() = default;
+
+QRect TFormStorage::OuterNormalRect() const {
+  const QRect normal = form_.normalGeometry().isValid() ? form_.normalGeometry() : form_.geometry();
+  return normal.marginsAdded(MeasureFrame(form_).value_or(QMargins()));
+}
+
+bool TFormStorage::PlaceOuter(const QRect& outer) {
+  const std::optional<QMargins> frame = MeasureFrame(form_);
+  const QRect client = outer.marginsRemoved(frame.value_or(QMargins()));
+  form_.setGeometry(fixedSize_ ? QRect(client.topLeft(), form_.size()) : client);
+  return frame.has_value();
+}
+
+void TFormStorage::PlacePending() {
+  if (!pendingOuter_ || !MeasureFrame(form_)) return;
+  const QRect outer = *pendingOuter_;
+  pendingOuter_.reset();
+  form_.removeEventFilter(watcher_.get());
+  if (form_.windowState() == Qt::WindowNoState) PlaceOuter(outer);
+}
+
 std::optional<std::string> TFormStorage::Read(const char* key) const {
   return file_->Read(section_, key);
 }
@@ -93,7 +140,7 @@ bool TFormStorage::LoadPlacement() {
   const auto minMaxPos = Read("MinMaxPos");
   const auto normPos = Read("NormPos");
   const auto pixelsPerInch = ReadInteger("PixelsPerInch");
-  const QRect current = OuterNormalRect(form_);
+  const QRect current = OuterNormalRect();
   const std::array<int, 4> currentEdges = {current.left(), current.top(),
                                            current.left() + current.width(),
                                            current.top() + current.height()};
@@ -104,10 +151,11 @@ bool TFormStorage::LoadPlacement() {
   }
   const bool samePixels = !pixelsPerInch || *pixelsPerInch == ScreenPixelsPerInch(form_);
   if ((minMaxPos || normPos) && samePixels && edges[2] > edges[0]) {
-    form_.move(edges[0], edges[1]);
-    if (!fixedSize_) {
-      const QSize frame = form_.frameGeometry().size() - form_.geometry().size();
-      form_.resize(edges[2] - edges[0] - frame.width(), edges[3] - edges[1] - frame.height());
+    const QRect outer(QPoint(edges[0], edges[1]), QPoint(edges[2] - 1, edges[3] - 1));
+    if (!PlaceOuter(outer)) {
+      pendingOuter_ = outer;
+      if (!watcher_) watcher_ = std::make_unique<FrameWatcher>(*this);
+      form_.installEventFilter(watcher_.get());
     }
   }
 
@@ -128,7 +176,7 @@ bool TFormStorage::LoadPlacement() {
 }
 
 void TFormStorage::SavePlacement(bool visible) {
-  const QRect normal = OuterNormalRect(form_);
+  const QRect normal = OuterNormalRect();
   int showCmd = kShowNormal;
   if (form_.isMinimized()) showCmd = kShowMinimized;
   if (form_.isMaximized()) showCmd = kShowMaximized;

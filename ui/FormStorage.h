@@ -3,9 +3,13 @@
 // fails on a bad value; writing stops at the first key the file refuses, with an exception.
 
 #include <QAbstractButton>
+#include <QMargins>
+#include <QObject>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,10 +27,22 @@ void CentreOnScreen(QWidget& form);
 using TErrorReporter = std::function<void(const std::string& text)>;
 TErrorReporter MessageBoxReporter(QWidget* owner);
 
+// The border the window manager has put around a window; nothing while there is none yet (before
+// the window manager has framed the window, or on a display without one).
+using TFrameMeasure = std::function<std::optional<QMargins>(const QWidget& form)>;
+std::optional<QMargins> WindowManagerFrame(const QWidget& form);
+
 class TFormStorage {
  public:
   // `fixedSize`: the window keeps its own size and takes only a stored position.
   TFormStorage(QWidget& form, std::string section, bool fixedSize);
+  ~TFormStorage();
+  TFormStorage(const TFormStorage&) = delete;
+  TFormStorage& operator=(const TFormStorage&) = delete;
+
+  // The stored rectangle is the window's outer one, border included. A window loaded before the
+  // window manager has framed it is placed again, once, as soon as its border is known.
+  TFrameMeasure MeasureFrame = WindowManagerFrame;
 
   // Opens the settings file for one load or save.
   void Open() { file_.emplace(SettingsFileName()); }
@@ -49,10 +65,22 @@ class TFormStorage {
   void WriteChecked(const char* key, const QAbstractButton& button);
 
  private:
+  class FrameWatcher;
+
+  // The window's outer rectangle (border included) in its normal state.
+  QRect OuterNormalRect() const;
+  // Places the window so that its outer rectangle is `outer` (only its corner for a fixed size).
+  // False when the border is not known yet and the window had to be placed by a guess.
+  bool PlaceOuter(const QRect& outer);
+  // Called by the watcher on the window's events while a placement waits for the border.
+  void PlacePending();
+
   QWidget& form_;
   std::string section_;
   bool fixedSize_;
   std::optional<platform::ProfileFile> file_;
+  std::optional<QRect> pendingOuter_;
+  std::unique_ptr<QObject> watcher_;
 };
 
 }  // namespace qvx::ui

@@ -1,6 +1,7 @@
 #include "ui/QVX32W.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 
 #include "ui/QVXAbout.h"
@@ -25,13 +26,13 @@ bool DisplayAvailable() {
          !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-int RunMainWindow(int& argc, char** argv) {
+int RunMainWindow(int& argc, char** argv, const std::optional<std::string>& archive) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("QVX32W"));
-  QApplication::setApplicationDisplayName(QStringLiteral("QVX32W"));
   QApplication::setWindowIcon(QIcon(ProgramIcon()));
   TProgramWindows windows;
   windows.F_QVX->show();
+  if (archive) windows.F_QVX->OpenArchive(QFile::decodeName(archive->c_str()));
   return QApplication::exec();
 }
 

@@ -2,6 +2,8 @@
 // Program start of the window front end.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace qvx::ui {
 
@@ -28,7 +30,8 @@ struct TProgramWindows {
 // Wayland display.
 bool DisplayAvailable();
 
-// Runs the window front end until the main window closes; returns the exit status.
-int RunMainWindow(int& argc, char** argv);
+// Runs the window front end until the main window closes; returns the exit status. With an archive
+// name (a file name of this system) the main window opens that archive as soon as it is shown.
+int RunMainWindow(int& argc, char** argv, const std::optional<std::string>& archive = std::nullopt);
 
 }  // namespace qvx::ui

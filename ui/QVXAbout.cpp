@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "ui/FontLayout.h"
 #include "ui/FormStorage.h"
 
 namespace qvx::ui {
@@ -80,6 +81,8 @@ TF_About::TF_About(QWidget* parent)
   Button1->setGeometry(60, 88, 75, 21);
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &QDialog::close);
+  FitToFont(*this);
+  CentreOnScreen(*this);
 }
 
 bool TF_About::eventFilter(QObject* watched, QEvent* event) {

@@ -1,9 +1,13 @@
 #include "ui/QVXAdd1.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "platform/WindowsPath.h"
+#include "ui/ArchiveFileType.h"
+#include "ui/FontLayout.h"
+#include "ui/LastDirectory.h"
 #include "ui/Text.h"
 
 namespace qvx::ui {
@@ -44,21 +48,24 @@ TF_Add::TF_Add(QWidget* parent)
   connect(Button4, &QPushButton::clicked, ListBox1, &QListWidget::clear);
   connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button3, &QPushButton::clicked, this, &TF_Add::Button3Click);
+  FitToFont(*this);
 }
 
 void TF_Add::SpeedButton1Click() {
-  QFileDialog SaveDialog1(this);
+  QFileDialog SaveDialog1(this, QString(), LastDirectory());
   SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog1.setNameFilter(QStringLiteral("*.qvx (*.qvx)"));
-  SaveDialog1.setDefaultSuffix(QStringLiteral("qvx"));
+  SaveDialog1.setNameFilter(ArchiveFilter());
+  SaveDialog1.setDefaultSuffix(ArchiveSuffix());
   SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
   if (SaveDialog1.exec() == QDialog::Accepted && !SaveDialog1.selectedFiles().isEmpty()) {
     Edit1->setText(SaveDialog1.selectedFiles().front());
+    RememberFile(Edit1->text());
   }
 }
 
 void TF_Add::Button1Click() {
-  const QStringList chosen = QFileDialog::getOpenFileNames(this);
+  const QStringList chosen = QFileDialog::getOpenFileNames(this, QString(), LastDirectory());
+  if (!chosen.isEmpty()) RememberFile(chosen.front());
   ListBox1->addItems(chosen);
 }
 
@@ -66,6 +73,14 @@ void TF_Add::Button3Click() {
   Edit1->clear();
   ListBox1->clear();
   reject();
+}
+
+void TF_Add::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    Button3Click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 std::string TF_Add::Result() const {
@@ -77,8 +92,10 @@ std::string TF_Add::Result() const {
   return text;
 }
 
-std::string ShowAddDialog() {
+std::string ShowAddDialog(const QString& archive, const QStringList& files) {
   TF_Add F_Add;
+  F_Add.Edit1->setText(archive);
+  F_Add.ListBox1->addItems(files);
   F_Add.exec();
   return F_Add.Result();
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <QToolButton>
 #include <string>
 
@@ -32,10 +33,15 @@ class TF_Add final : public QDialog {
   void SpeedButton1Click();
   void Button1Click();
   void Button3Click();
+
+ protected:
+  // Esc cancels, as "&Cancel" does (the title-bar close button still counts as OK).
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Shows a new Add dialog modally and returns its result. Closing it with the title-bar button
-// counts as OK.
-std::string ShowAddDialog();
+// counts as OK. The dialog may start with an archive name and files already chosen (files dropped
+// on the main window).
+std::string ShowAddDialog(const QString& archive = QString(), const QStringList& files = {});
 
 }  // namespace qvx::ui

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QShowEvent>
 
+#include "ui/FontLayout.h"
+#include "ui/LastDirectory.h"
 #include "ui/Text.h"
 
 namespace qvx::ui {
@@ -36,6 +38,7 @@ TF_Extract::TF_Extract(QWidget* parent)
   connect(DE1Browse, &QToolButton::clicked, this, &TF_Extract::BrowseClick);
   connect(Button1, &QPushButton::clicked, this, &TF_Extract::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TF_Extract::Button2Click);
+  FitToFont(*this);
 }
 
 void TF_Extract::showEvent(QShowEvent* event) {
@@ -44,8 +47,11 @@ void TF_Extract::showEvent(QShowEvent* event) {
 }
 
 void TF_Extract::BrowseClick() {
-  const QString chosen = QFileDialog::getExistingDirectory(this, QString(), browseStart_);
-  if (!chosen.isEmpty()) DE1->setText(chosen);
+  const QString chosen =
+      QFileDialog::getExistingDirectory(this, QString(), LastDirectoryOr(browseStart_));
+  if (chosen.isEmpty()) return;
+  DE1->setText(chosen);
+  RememberFolder(chosen);
 }
 
 void TF_Extract::Button1Click() {

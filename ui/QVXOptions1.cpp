@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "engine/EngineTexts.h"
+#include "ui/FontLayout.h"
 #include "ui/FormStorage.h"
 #include "ui/Text.h"
 
@@ -128,6 +129,8 @@ TF_Options::TF_Options(QWidget* parent)
   Button2 = Place(new QPushButton(QStringLiteral("default"), this), 272, 248, 75, 25);
   connect(Button1, &QPushButton::clicked, this, &TF_Options::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TF_Options::Button2Click);
+  FitToFont(*this);
+  CentreOnScreen(*this);
 
   // The built-in values: those of the "default" button, and the error log name.
   Button2Click();

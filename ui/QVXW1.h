@@ -5,9 +5,15 @@
 // to show afterwards.
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,12 +32,20 @@ class TF_About;
 
 // What the main window asks of the user and the desktop; the tests put their own answers here.
 struct TMainWindowServices {
-  // The Add dialog: the archive name and the chosen files as CR LF ended lines, or empty.
-  std::function<std::string()> ShowAddDialog;
+  // The Add dialog, starting with the archive name and files given: the archive name and the
+  // chosen files as CR LF ended lines, or empty.
+  std::function<std::string(const QString& archive, const QStringList& files)> ShowAddDialog;
   // The Extract dialog: the chosen directory, or empty.
   std::function<std::string()> ShowExtractDialog;
-  // The file-open dialog, starting in the directory: the chosen name, or nothing when cancelled.
-  std::function<std::optional<QString>(const QString& initialDir)> RunOpenDialog;
+  // The file-open dialog, starting in the directory on the archive filter (or on all files): the
+  // chosen name, or nothing when cancelled.
+  std::function<std::optional<QString>(const QString& initialDir, bool archives)> RunOpenDialog;
+  // Asks for the password of the archive in a masked entry: nothing when cancelled.
+  std::function<std::optional<QString>(const QString& archive)> AskPassword;
+  // Asks a yes-or-no question.
+  std::function<bool(const QString& question)> Confirm;
+  // Opens a file with the desktop's default program for its type.
+  std::function<void(const QString& file)> OpenWithDesktop;
   std::function<void()> Beep;
   // Shows the text of an operation that was abandoned.
   TErrorReporter ShowException;
@@ -56,10 +70,17 @@ class TF_QVX final : public QMainWindow {
   // Appends the file mask of the Options window unless it is empty or "*.*".
   void AddFileMask();
 
+  // Lists the archive (a file name of this system, relative to the current directory or not) in
+  // the grid and makes it the current archive under its full name, as Open does with a chosen
+  // file; a refusal for want of a password asks for it. True when the archive is listed.
+  bool OpenArchive(const QString& fileName);
+
   CommandProcessor& Processor() { return *processor_; }
   std::vector<std::string>& ParamList() { return processor_->ParamList; }
   const std::string& CurrentArchiveName() const { return currentArchive_; }
   const QString& OpenDialogInitialDir() const { return openDialogInitialDir_; }
+  // The section of the settings file that keeps the window's placement.
+  TFormStorage& Storage() { return storage_; }
 
   TStringGrid* SG1;
   QMenu* PopupMenu1;
@@ -74,6 +95,9 @@ class TF_QVX final : public QMainWindow {
   QAction* Options1;
   QAction* Help1;
   QAction* About2;
+  // Under the grid: what the last command did, and the totals of the listed archive.
+  QLabel* StatusText;
+  QLabel* TotalsText;
 
  public slots:
   void Open1Click();
@@ -87,24 +111,44 @@ class TF_QVX final : public QMainWindow {
   void Help1Click();
   void About2Click();
   void Deletefromarchive1Click();
+  // Extracts the row's file into a scratch directory and opens it with the desktop's program.
+  void OpenRow(int gridRow);
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Runs the command in ParamList. Error events reported meanwhile are added to the messages
   // window, which is then shown. Nothing when an exception abandoned the command: its text has
   // been shown in a message box.
-  std::optional<bool> Execute(bool useFileList);
-  // Shows the messages window, runs the command and hides the window again, unless errors were
-  // reported or the command was abandoned.
-  std::optional<bool> RunWithMessages();
+  // `report`: the status line tells what the command did.
+  std::optional<bool> Execute(bool useFileList, bool report = true);
+  // Shows the messages window, runs the command and hides the window again only when the command
+  // succeeded: a refusal, reported errors or an abandoned command keep its messages visible.
+  std::optional<bool> RunWithMessages(bool useFileList);
+
   // Lists the current archive again, under a caption naming it.
   std::optional<bool> Relist(bool passwordBeforeName);
-  void AppendPasswordWord();
+  // The password word of the Options window; else, when `typedForArchive`, the password typed
+  // for the current archive.
+  void AppendPasswordWord(bool typedForArchive = true);
   void SetArchiveCaption();
+  // Greys what needs an open archive while there is none.
+  void UpdateActions();
+  // Lists the archive with the password word given (or the Options window's), nothing else.
+  std::optional<bool> ListArchive(const std::string& name, const std::optional<std::string>& pw);
+  // Runs the Add dialog starting with the given name and files, then adds what it returns.
+  void AddThroughDialog(const QString& archive, const QStringList& files);
+  // Extracts the entries of the rows into a new scratch directory without their paths; the
+  // extracted files, or nothing when the extraction failed.
+  QList<QUrl> ExtractRows(const std::vector<int>& gridRows);
+  // The status line after a command: what was done, to how many files, how long it took.
+  void ReportCommand(char command);
+  void ShowTotals();
   void ReportProgress(const std::string& text, int percent);
 
   void LoadSection();
@@ -121,7 +165,23 @@ class TF_QVX final : public QMainWindow {
   bool loaded_ = false;
   bool busy_ = false;  // a command runs; events are processed for painting and progress only
   std::vector<std::string> errorEvents_;
+  // True when the last command was refused, reported errors or was abandoned.
+  bool lastFailed_ = false;
   std::unique_ptr<QProgressDialog> progress_;
+  // A password typed into the password question for the current archive, kept in memory only.
+  std::optional<std::string> archivePassword_;
+  // Files extracted for opening or dragging, removed when the program ends.
+  std::vector<std::unique_ptr<QTemporaryDir>> scratch_;
+  QElapsedTimer commandTime_;
+  int filesDone_ = 0;  // files the last command extracted
+  struct Totals {
+    int files = 0;
+    std::int64_t bytes = 0;
+    std::int64_t packed = 0;
+  };
+  std::optional<Totals> firstOpened_;  // of the archive as the last command first opened it
+  Totals opened_;                      // of the archive as the last command last opened it
+  std::optional<Totals> listed_;       // of the archive the grid lists
 };
 
 }  // namespace qvx::ui

@@ -1,6 +1,13 @@
 #include "ui/StringGrid.h"
 
+#include <QDrag>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMimeData>
+#include <algorithm>
+#include <array>
 
 #include "ui/Text.h"
 
@@ -10,6 +17,50 @@ namespace {
 
 constexpr int kRowHeight = 20;
 constexpr std::array<int, kListingColumns> kColumnWidths = {286, 103, 90, 38};
+constexpr int kDateColumn = 1;
+constexpr int kSizeColumn = 2;
+constexpr int kPercentColumn = 3;
+// The widest date text of the listing, for the width of its column.
+constexpr const char* kWidestDate = "0000-00-00 00:00:00";
+constexpr int kCellPadding = 12;
+
+bool IsNumberColumn(int column) {
+  return column == kSizeColumn || column == kPercentColumn;
+}
+
+// A cell that sorts by its written text: numbers as numbers, the rest (dates are written year
+// first) as text. Empty cells go last.
+class TGridCell final : public QTableWidgetItem {
+ public:
+  TGridCell(const QString& shown, const QString& written, bool number) : QTableWidgetItem(shown) {
+    setData(Qt::UserRole, written);
+    if (number) setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+
+  bool operator<(const QTableWidgetItem& other) const override {
+    const QString mine = data(Qt::UserRole).toString();
+    const QString theirs = other.data(Qt::UserRole).toString();
+    if (mine.isEmpty() || theirs.isEmpty()) return !mine.isEmpty() && theirs.isEmpty();
+    bool myNumber = false;
+    bool theirNumber = false;
+    const qlonglong a = mine.toLongLong(&myNumber);
+    const qlonglong b = theirs.toLongLong(&theirNumber);
+    if (myNumber && theirNumber) return a < b;
+    return mine < theirs;
+  }
+};
+
+// A size as shown: digits grouped by thousands in the user's locale (by commas where the locale
+// has no grouping of its own).
+QString ShownNumber(const QString& written) {
+  bool ok = false;
+  const qlonglong value = written.toLongLong(&ok);
+  if (!ok) return written;
+  QLocale locale;
+  if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  locale.setNumberOptions(QLocale::DefaultNumberOptions);
+  return locale.toString(value);
+}
 
 }  // namespace
 
@@ -23,15 +74,23 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, kListingColumns, par
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setWordWrap(false);
   setShowGrid(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(kRowHeight);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsClickable(true);
   for (int column = 0; column < kListingColumns; ++column) {
     setHorizontalHeaderItem(column, new QTableWidgetItem());
     setColumnWidth(column, kColumnWidths[static_cast<std::size_t>(column)]);
   }
+  // The date column shows the whole date and time in the font that is there.
+  const int dateWidth = QFontMetrics(font).horizontalAdvance(QString::fromLatin1(kWidestDate));
+  setColumnWidth(kDateColumn, std::max(kColumnWidths[kDateColumn], dateWidth + kCellPadding));
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TStringGrid::SortByColumn);
+  connect(this, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex& index) { emit RowOpened(index.row() + 1); });
 }
 
 void TStringGrid::SetRowCount(int rows) {
@@ -46,13 +105,57 @@ std::string TStringGrid::Cell(int column, int row) const {
 
 void TStringGrid::SetCell(int column, int row, const std::string& text) {
   if (column < 0 || column >= kListingColumns || row < 0 || row >= RowCount()) return;
-  auto* cell = new QTableWidgetItem(ForDisplay(text));
-  cell->setData(Qt::UserRole, ToQString(text));
+  const QString written = ToQString(text);
   if (row == 0) {
+    auto* cell = new QTableWidgetItem(ForDisplay(text));
+    cell->setData(Qt::UserRole, written);
+    if (IsNumberColumn(column)) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setHorizontalHeaderItem(column, cell);
-  } else {
-    setItem(row - 1, column, cell);
+    return;
   }
+  const bool number = IsNumberColumn(column);
+  setItem(row - 1, column,
+          new TGridCell(number ? ShownNumber(written) : ForDisplay(text), written, number));
+}
+
+std::vector<int> TStringGrid::SelectedGridRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row() + 1);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TStringGrid::SortByColumn(int column) {
+  sortOrder_ = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                         : Qt::AscendingOrder;
+  sortColumn_ = column;
+  horizontalHeader()->setSortIndicatorShown(true);
+  horizontalHeader()->setSortIndicator(column, sortOrder_);
+  sortItems(column, sortOrder_);
+}
+
+void TStringGrid::SortAgain() {
+  if (sortColumn_ >= 0) sortItems(sortColumn_, sortOrder_);
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
+    emit RowOpened(CurrentGridRow());
+    return;
+  }
+  QTableWidget::keyPressEvent(event);
+}
+
+void TStringGrid::startDrag(Qt::DropActions /*supportedActions*/) {
+  const std::vector<int> rows = SelectedGridRows();
+  if (rows.empty() || !FilesForDrag) return;
+  const QList<QUrl> files = FilesForDrag(rows);
+  if (files.isEmpty()) return;
+  auto* carried = new QMimeData;
+  carried->setUrls(files);
+  auto* drag = new QDrag(this);
+  drag->setMimeData(carried);
+  drag->exec(Qt::CopyAction);
 }
 
 }  // namespace qvx::ui

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/FileSystem.h"
+#include "platform/IoError.h"
 #include "platform/NativePath.h"
 #include "platform/WindowsPath.h"
 #include "platform/posix/FileInfo.h"
@@ -27,7 +28,7 @@ struct DirectorySearch::State {
   SkippedEntryHandler onSkipped;
   DIR* handle = nullptr;
 
-  void Skip(const std::string& name, const char* reason) const {
+  void Skip(const std::string& name, const std::string& reason) const {
     if (onSkipped) onSkipped(directory + QuoteNativeName(name), reason);
   }
 };
@@ -46,6 +47,10 @@ DirectorySearch::DirectorySearch(const std::string& directory, const std::string
   state_->onSkipped = std::move(onSkipped);
   state_->handle =
       sys::OpenDirectory(state_->nativeDirectory.empty() ? "." : state_->nativeDirectory);
+  // A directory that is not there holds nothing; one that cannot be read is reported.
+  if (state_->handle == nullptr && errno != ENOENT && errno != ENOTDIR) {
+    state_->Skip("", "cannot be read: " + SystemErrorText(errno));
+  }
 }
 
 DirectorySearch::~DirectorySearch() {
@@ -63,7 +68,7 @@ bool DirectorySearch::Next(FoundFile& found) {
     struct stat info {};
     const std::string native = state.nativeDirectory + name;
     if (sys::LinkStat(native, info) != 0) {
-      state.Skip(name, "cannot be examined");
+      state.Skip(name, "cannot be examined: " + SystemErrorText(errno));
       continue;
     }
     // The entry as it would be reported: a link stands for its target. `reason` says why an entry
@@ -94,14 +99,12 @@ bool DirectorySearch::Next(FoundFile& found) {
     found.lastWriteTime = posix::LastWriteTime(info);
     return true;
   }
-  if (errno != 0) state.Skip("", "the rest of the directory could not be read");
+  if (errno != 0) {
+    state.Skip("", "the rest of the directory could not be read: " + SystemErrorText(errno));
+  }
   sys::CloseDirectory(state.handle);
   state.handle = nullptr;
   return false;
-}
-
-bool MatchesSearchPattern(const std::string& name, const std::string& pattern) {
-  return pattern == "*" || pattern == "*.*" || WildcardMatch(name, pattern);
 }
 
 }  // namespace qvx::platform

@@ -35,22 +35,6 @@ void RemoveSymbolicLink(const std::string& path, const std::string& native) {
 
 }  // namespace
 
-File File::OpenRead(const std::string& path, FileLock lock) {
-  return Open(path, OpenMode::Read, lock);
-}
-
-File File::OpenReadWrite(const std::string& path, FileLock lock) {
-  return Open(path, OpenMode::ReadWrite, lock);
-}
-
-File File::Create(const std::string& path, FileLock lock) {
-  return Open(path, OpenMode::Create, lock);
-}
-
-File File::CreateNew(const std::string& path, FileLock lock) {
-  return Open(path, OpenMode::CreateNew, lock);
-}
-
 File File::Open(const std::string& path, OpenMode mode, FileLock lock) {
   const std::string native = ToNativePath(path);
   const bool create = mode == OpenMode::Create || mode == OpenMode::CreateNew;
@@ -68,9 +52,6 @@ File File::Open(const std::string& path, OpenMode mode, FileLock lock) {
   if (mode == OpenMode::Create) file.Truncate(0);
   return file;
 }
-
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {

@@ -42,18 +42,21 @@ bool IsNativeDirectory(const std::string& native) {
   return sys::Stat(native, info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Creates a native directory after its missing parents.
-bool MakeDirectories(std::string native) {
+// Creates a native directory after its missing parents; the error number of the step that failed,
+// or 0.
+int MakeDirectories(std::string native) {
   while (native.size() > 1 && native.back() == '/') native.pop_back();
-  if (IsNativeDirectory(native)) return true;
+  if (IsNativeDirectory(native)) return 0;
   const std::size_t lastSlash = native.rfind('/');
-  if (lastSlash != std::string::npos &&
-      !MakeDirectories(lastSlash == 0 ? std::string("/") : native.substr(0, lastSlash))) {
-    return false;
+  if (lastSlash != std::string::npos) {
+    const int parentError =
+        MakeDirectories(lastSlash == 0 ? std::string("/") : native.substr(0, lastSlash));
+    if (parentError != 0) return parentError;
   }
   // Someone else may create it at the same moment; what counts is that it exists afterwards.
-  sys::MakeDirectory(native, 0777);
-  return IsNativeDirectory(native);
+  const int error = sys::MakeDirectory(native, 0777) == 0 ? 0 : errno;
+  if (IsNativeDirectory(native)) return 0;
+  return error != 0 ? error : ENOTDIR;
 }
 
 }  // namespace
@@ -67,8 +70,9 @@ bool DirectoryExists(const std::string& path) {
   return IsNativeDirectory(ToNativePath(path));
 }
 
-bool ForceDirectories(const std::string& path) {
-  return MakeDirectories(ToNativePath(path));
+void ForceDirectories(const std::string& path) {
+  const int error = path.empty() ? ENOENT : MakeDirectories(ToNativePath(path));
+  if (error != 0) throw IoError("mkdir", path, error);
 }
 
 bool DeleteFile(const std::string& path) {
@@ -103,7 +107,7 @@ std::optional<double> GetFileDate(const std::string& path) {
 
 void SyncDirectory(const std::string& path) {
   const int fd = sys::Open(ToNativePath(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw IoError("open", path, errno);
+  if (fd < 0) throw IoError("sync", path, errno);
   const bool synced = sys::Fsync(fd) == 0;
   const int syncError = errno;
   sys::Close(fd);

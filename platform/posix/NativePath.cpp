@@ -30,6 +30,10 @@ bool HasWindowsForm(std::string_view nativeName) {
   return nativeName.find('\\') == std::string_view::npos;
 }
 
+bool CanNameFile(std::string_view) {
+  return true;
+}
+
 std::string QuoteNativeName(std::string_view nativeName) {
   std::string quoted;
   quoted.reserve(nativeName.size());

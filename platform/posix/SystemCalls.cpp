@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,56 +13,17 @@
 namespace qvx::platform {
 namespace {
 
-constexpr std::size_t kSystemCallKinds = static_cast<std::size_t>(SystemCall::Lock) + 1;
-
-struct FaultState {
-  unsigned calls = 0;   // calls of this kind since the last clear
-  unsigned failAt = 0;  // the call number that fails; 0 when nothing is armed
-  bool persistent = false;
-  int errorCode = 0;
-};
-
-std::array<FaultState, kSystemCallKinds> faults;
-
-FaultState& StateOf(SystemCall call) {
-  return faults[static_cast<std::size_t>(call)];
-}
-
-void Arm(SystemCall call, unsigned nth, int errorCode, bool persistent) {
-  FaultState& state = StateOf(call);
-  state.failAt = state.calls + nth;
-  state.persistent = persistent;
-  state.errorCode = errorCode;
-}
-
 // Counts one call of the kind; true (with errno set) when an armed fault makes it fail.
 bool FaultInjected(SystemCall call) {
-  FaultState& state = StateOf(call);
-  ++state.calls;
-  if (state.failAt == 0) return false;
-  if (state.calls == state.failAt || (state.persistent && state.calls > state.failAt)) {
-    errno = state.errorCode;
-    return true;
-  }
-  return false;
+  const std::optional<int> fault = CountSystemCall(call);
+  if (fault) errno = *fault;
+  return fault.has_value();
 }
 
 }  // namespace
 
-void ArmSystemCallFault(SystemCall call, unsigned nth, int errorCode) {
-  Arm(call, nth, errorCode, false);
-}
-
-void ArmPersistentSystemCallFault(SystemCall call, unsigned nth, int errorCode) {
-  Arm(call, nth, errorCode, true);
-}
-
-void ClearSystemCallFaults() {
-  faults = {};
-}
-
-unsigned SystemCallCount(SystemCall call) {
-  return StateOf(call).calls;
+int InjectedErrorCode(int errorNumber) {
+  return errorNumber;
 }
 
 namespace sys {

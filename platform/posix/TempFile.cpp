@@ -3,9 +3,7 @@
 #include <cerrno>
 #include <random>
 
-#include "platform/FileSystem.h"
 #include "platform/IoError.h"
-#include "platform/NativePath.h"
 #include "platform/WindowsPath.h"
 
 namespace qvx::platform {
@@ -24,7 +22,9 @@ std::string RandomAlphanumerics() {
   return text;
 }
 
-// Creates "<directory><prefix><random>.tmp" exclusively, trying other names while one is taken.
+}  // namespace
+
+// "<prefix><random>.tmp", created exclusively; another name is tried while one is taken.
 File CreateUniqueFile(const std::string& directory, const std::string& prefix) {
   const std::string base = WithTrailingBackslash(directory) + prefix;
   for (int attempt = 1;; ++attempt) {
@@ -34,53 +34,6 @@ File CreateUniqueFile(const std::string& directory, const std::string& prefix) {
       if (error.errorCode() != EEXIST || attempt == kCreateAttempts) throw;
     }
   }
-}
-
-std::string DirectoryOfTarget(const std::string& target) {
-  const std::string_view directory = DirectoryPart(target);
-  return directory.empty() ? CurrentDirectory() : std::string(directory);
-}
-
-}  // namespace
-
-std::string CreateTempFile(const std::string& directory, const std::string& prefix) {
-  return CreateUniqueFile(directory.empty() ? TempDirectory() : directory, prefix).path();
-}
-
-AtomicFileWriter::AtomicFileWriter(const std::string& target)
-    : target_(target),
-      file_(CreateUniqueFile(DirectoryOfTarget(target), "QVX")),
-      tempPath_(file_.path()) {}
-
-AtomicFileWriter::~AtomicFileWriter() {
-  Discard();
-}
-
-void AtomicFileWriter::Commit(Durability durability) {
-  const bool flushed = durability == Durability::Flushed;
-  try {
-    if (flushed) file_.Sync();
-    file_.Close();
-    RenameFile(tempPath_, target_);
-  } catch (...) {
-    Discard();
-    throw;
-  }
-  tempPending_ = false;
-  if (flushed) SyncDirectory(DirectoryOfTarget(target_));
-}
-
-void AtomicFileWriter::Discard() noexcept {
-  if (!tempPending_) return;
-  tempPending_ = false;
-  if (file_.IsOpen()) {
-    try {
-      file_.Close();
-    } catch (const IoError&) {
-      // The file is being thrown away; a failed close changes nothing.
-    }
-  }
-  DeleteFile(tempPath_);
 }
 
 }  // namespace qvx::platform

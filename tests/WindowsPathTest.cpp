@@ -1,15 +1,10 @@
-#include <unistd.h>
+#include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "platform/DirectorySearch.h"
-#include "platform/NativePath.h"
 #include "platform/WindowsPath.h"
-#include "tests/TestSupport.h"
 
 namespace qvx::platform {
 namespace {
@@ -63,102 +58,6 @@ TEST(PathTest, TrailingBackslashAndCaseFolding) {
   EXPECT_TRUE(EqualsIgnoringAsciiCase("ReadMe.TXT", "readme.txt"));
   EXPECT_FALSE(EqualsIgnoringAsciiCase("\xC4", "\xE4"));
   EXPECT_FALSE(EqualsIgnoringAsciiCase("abc", "abcd"));
-}
-
-TEST(PathTest, ConvertsToNativePaths) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\data\\x.txt", "/data/x.txt"},
-      {"d:\\", "/"},
-      {"C:", "/"},
-      {"C:foo\\bar", "/foo/bar"},  // a drive-relative path starts at the one root
-      {"\\home\\u", "/home/u"},
-      {"rel\\x", "rel/x"},
-      {"12:00.log", "12:00.log"},
-      {"\\logs\\12:00.log", "/logs/12:00.log"},
-      {"\\a\\\\b", "/a//b"},
-      {"", ""},
-  };
-  for (const auto& [windows, native] : cases) {
-    EXPECT_EQ(ToNativePath(windows), native) << windows;
-  }
-}
-
-TEST(PathTest, ConvertsFromNativePaths) {
-  EXPECT_EQ(FromNativePath("/home/u"), "\\home\\u");
-  EXPECT_EQ(FromNativePath("/"), "\\");
-  EXPECT_EQ(FromNativePath("rel/x:y"), "rel\\x:y");
-
-  EXPECT_TRUE(HasWindowsForm("12:00.log"));
-  EXPECT_FALSE(HasWindowsForm("back\\slash"));
-}
-
-TEST(PathTest, DisplayShowsSeparatorsAsSlashesAndQuotedNamesAsOnDisk) {
-  const struct {
-    std::string windows;
-    std::string shown;
-  } cases[] = {
-      {"\\home\\u\\a.txt", "/home/u/a.txt"},
-      {"Skipped \\src\\" + QuoteNativeName("back\\slash.txt") + ": why",
-       "Skipped /src/back\\slash.txt: why"},
-      {"\\src\\" + QuoteNativeName("\\\\two\\"), "/src/\\\\two\\"},
-      {"no separator", "no separator"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ToDisplayText(c.windows), c.shown) << c.windows;
-}
-
-class PathCurrentDirectoryTest : public test::ScratchDirTest {};
-
-TEST_F(PathCurrentDirectoryTest, ReportsWindowsFormWithoutDriveOrTrailingBackslash) {
-  MakeDirNative("sub dir");
-  const std::string real = std::filesystem::canonical(NativePath("sub dir")).string();
-  {
-    test::CurrentDirectoryScope scope(real);
-    EXPECT_EQ(CurrentDirectory(), FromNativePath(real));
-    EXPECT_NE(CurrentDirectory().back(), '\\');
-  }
-  test::CurrentDirectoryScope scope("/");
-  EXPECT_EQ(CurrentDirectory(), "\\");
-}
-
-// Sets or removes an environment variable for one test and puts the old value back.
-class EnvironmentScope {
- public:
-  EnvironmentScope(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~EnvironmentScope() {
-    if (saved_) {
-      setenv(name_, saved_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  EnvironmentScope(const EnvironmentScope&) = delete;
-  EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
-TEST(PathTest, TempDirectoryFollowsTmpdirWithTrailingBackslash) {
-  {
-    EnvironmentScope tmpdir("TMPDIR", "/var/spool/x");
-    EXPECT_EQ(TempDirectory(), "\\var\\spool\\x\\");
-  }
-  {
-    EnvironmentScope tmpdir("TMPDIR", "/scratch/");
-    EXPECT_EQ(TempDirectory(), "\\scratch\\");
-  }
-  for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
-    EnvironmentScope tmpdir("TMPDIR", unset);
-    EXPECT_EQ(TempDirectory(), "\\tmp\\");
-  }
 }
 
 struct WildcardCase {
