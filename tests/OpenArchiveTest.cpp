@@ -123,9 +123,9 @@ TEST_F(EngineTest, OpenFailuresReportTheirTextsAndLeaveTheirState) {
        true,
        // The cause follows the text that names what failed: POSIX opens and then fails to lock,
        // Windows refuses the open itself for the writer's sharing mode.
-       {"Unable to open file (" + n + ")",
-        platform::kWindowsSystem ? "open " + n + ": Sharing violation"
-                                 : "lock " + n + ": " + test::SystemText(EAGAIN)},
+       {"Unable to open file (" + n + ")", platform::kWindowsSystem
+                                               ? "open " + n + ": Sharing violation"
+                                               : "lock " + n + ": " + test::SystemText(EAGAIN)},
        {"Error- Unable to open archive " + n},
        {"Unable to open archive " + n},
        true,
