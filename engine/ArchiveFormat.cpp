@@ -22,9 +22,6 @@ constexpr std::size_t kStoredField = 528;
 constexpr std::size_t kLevelField = 529;
 constexpr std::size_t kFileDateField = 536;
 
-// A deflate stream cannot expand by more than about 1032:1, so a deflated registry claiming more
-// entries than its bytes can hold is impossible.
-constexpr std::int64_t kMaxInflateRatio = 1032;
 // A registry of up to this many bytes (over 120,000 entries) is inflated in one call.
 constexpr std::int64_t kWholeRegistryLimit = 64 * 1024 * 1024;
 // Registry bytes are otherwise inflated in pieces of at most this size.

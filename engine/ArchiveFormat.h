@@ -23,6 +23,9 @@ inline constexpr std::size_t kTrailerSize = 36;
 inline constexpr std::size_t kMaxNameLength = 255;
 // The largest size or offset a signed 32-bit field can hold.
 inline constexpr std::int64_t kMaxArchiveSize = 2147483647;
+// A deflate stream cannot expand by more than about 1032:1, so deflated data claiming more bytes
+// than its packed size can give is impossible and no buffer is sized by such a claim.
+inline constexpr std::int64_t kMaxInflateRatio = 1032;
 
 // The default extension of an archive file, with its dot.
 inline constexpr std::string_view kArchiveExtension = ".qvx";

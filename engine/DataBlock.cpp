@@ -107,11 +107,20 @@ void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel lev
 
 std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStream& output,
                             const ByteProgress& progress) {
-  // A deflated block that fits in memory is inflated in one call; anything unusual about it goes
-  // to the streaming reader below, which tells a damaged block from a merely unusual one.
   const std::int64_t size = entry.Size();
-  if (entry.Stored() != 1 && size >= 0 && size <= kInMemoryDeflateLimit && entry.Offset() >= 0 &&
-      entry.PackedSize() > 0 && entry.PackedSize() <= archive.Size() - entry.Offset()) {
+  // A block that cannot give the entry's Size bytes is damaged: a verbatim one ends early, a
+  // deflated one is no zlib stream of that length. A negative Size is never a block's length.
+  const auto damaged = [&entry]() {
+    if (entry.Stored() == 1) throw EStreamError("Stream read error");
+    throw EDecompressionError(kZlibErrorText);
+  };
+  if (size < 0) damaged();
+  // A deflated block that fits in memory, and whose packed bytes could give its Size, is inflated
+  // in one call; anything unusual about it goes to the streaming reader below, which tells a
+  // damaged block from a merely unusual one and holds only what the block really gives.
+  if (entry.Stored() != 1 && size <= kInMemoryDeflateLimit && entry.Offset() >= 0 &&
+      entry.PackedSize() > 0 && entry.PackedSize() <= archive.Size() - entry.Offset() &&
+      size <= entry.PackedSize() * kMaxInflateRatio) {
     std::vector<std::uint8_t> packed(static_cast<std::size_t>(entry.PackedSize()));
     std::vector<std::uint8_t> contents(static_cast<std::size_t>(size));
     archive.SetPosition(entry.Offset());
@@ -132,10 +141,7 @@ std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStre
     while (left > 0) {
       const std::int64_t piece = std::min(left, static_cast<std::int64_t>(chunk.size()));
       const std::int64_t got = from.Read(chunk.data(), piece);
-      if (got < piece) {
-        if (entry.Stored() == 1) throw EStreamError("Stream read error");
-        throw EDecompressionError(kZlibErrorText);
-      }
+      if (got < piece) damaged();
       crc = Crc32Update(crc, chunk.data(), static_cast<std::size_t>(got));
       output.WriteBuffer(chunk.data(), got);
       left -= got;

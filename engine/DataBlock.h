@@ -39,7 +39,8 @@ std::vector<std::uint8_t> HoldDataBlock(TStream& source, TFileCompressionLevel l
 
 // Writes exactly the entry's Size bytes of contents to `output`, reading the block at its Offset,
 // and returns their CRC-32. A deflated block that is not a zlib stream or ends before Size bytes
-// raises EZlibError; a verbatim block that ends early raises EStreamError.
+// raises EZlibError; a verbatim block that ends early raises EStreamError; a negative Size raises
+// the same way.
 // `progress`, when set, is told how many bytes have been written so far.
 std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStream& output,
                             const ByteProgress& progress = {});

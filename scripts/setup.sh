@@ -12,7 +12,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev googletest
-  clang clang-format
+  clang clang-format libclang-rt-dev
   dpkg-dev file lintian man-db desktop-file-utils shared-mime-info
   g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine32:i386
 )

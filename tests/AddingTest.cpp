@@ -381,7 +381,7 @@ TEST_F(AddingTest, SourceThatCannotBeReadIsReportedAndTheOthersAdded) {
          engine->PreparingThreads = 1;
          platform::ArmSystemCallFault(platform::SystemCall::Read, 1, EIO);
        },
-       WinPath("bad"), "read " + WinPath("bad") + ": Input/output error"},
+       WinPath("bad"), "read " + WinPath("bad") + ": " + test::SystemText(EIO)},
   };
   WriteFile("good1.txt", Text("one"));
   WriteFile("good2.txt", Text("two"));

@@ -343,6 +343,15 @@ TEST(DataBlock, DamagedBlocksRaiseInsteadOfProducingShortOutput) {
   storedPastEnd.SetStored(1);
   storedPastEnd.SetOffset(entry.PackedSize() - 10);
   EXPECT_THROW(ReadDataBlock(archive, storedPastEnd, out), EStreamError);
+
+  // A negative Size is no length at all: damaged, not an empty file.
+  for (const bool stored : {false, true}) {
+    TRegistryEntry negative = entry;
+    negative.SetStored(std::uint8_t{stored});
+    negative.SetSize(-1308622848);
+    EXPECT_ANY_THROW(ReadDataBlock(archive, negative, out)) << "stored " << stored;
+  }
+  EXPECT_EQ(out.Size(), 0);
 }
 
 }  // namespace

@@ -760,7 +760,7 @@ TEST_F(ExtractionTest, ExtractEntryWritesExactlyTheEntryIntoAStream) {
     EXPECT_EQ(error.what(), "Unable to open file (" + name + ")");
   }
   EXPECT_EQ(events, (std::vector<std::string>{"Unable to open file (" + name + ")",
-                                              "open " + name + ": No such file or directory"}));
+                                              "open " + name + ": " + test::SystemText(ENOENT)}));
 }
 
 }  // namespace

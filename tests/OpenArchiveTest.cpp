@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -9,6 +10,7 @@
 #include "engine/ZLIBArchiveW.h"
 #include "platform/File.h"
 #include "platform/FileNameCase.h"
+#include "platform/SystemKind.h"
 #include "tests/TestSupport.h"
 
 namespace qvx {
@@ -119,8 +121,11 @@ TEST_F(EngineTest, OpenFailuresReportTheirTextsAndLeaveTheirState) {
       {"locked by a writer",
        ArchiveBytes(three),
        true,
-       // The cause follows the text that names what failed.
-       {"Unable to open file (" + n + ")", "lock " + n + ": Resource temporarily unavailable"},
+       // The cause follows the text that names what failed: POSIX opens and then fails to lock,
+       // Windows refuses the open itself for the writer's sharing mode.
+       {"Unable to open file (" + n + ")", platform::kWindowsSystem
+                                               ? "open " + n + ": Sharing violation"
+                                               : "lock " + n + ": " + test::SystemText(EAGAIN)},
        {"Error- Unable to open archive " + n},
        {"Unable to open archive " + n},
        true,

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "engine/DataBlock.h"
+#include "platform/IoError.h"
 #include "platform/NativePath.h"
 #include "platform/WindowsPath.h"
 
@@ -32,16 +33,6 @@ std::vector<std::string> FixtureLines(const std::string& name) {
 void SetModificationTime(const std::string& nativePath, std::int64_t unixSeconds) {
   const std::chrono::sys_seconds time{std::chrono::seconds(unixSeconds)};
   fs::last_write_time(nativePath, std::chrono::file_clock::from_sys(time));
-}
-
-CurrentDirectoryScope::CurrentDirectoryScope(const std::string& nativeDirectory)
-    : previous_(fs::current_path().string()) {
-  fs::current_path(nativeDirectory);
-}
-
-CurrentDirectoryScope::~CurrentDirectoryScope() {
-  std::error_code ignored;
-  fs::current_path(previous_, ignored);
 }
 
 namespace {
@@ -71,27 +62,12 @@ EnvironmentScope::~EnvironmentScope() {
 }
 
 void ScratchDirTest::SetUp() {
-  // A new directory under a random name; a name that is taken is never reused.
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = fs::temp_directory_path() / ("qvx-test-" + std::to_string(random()));
-    if (fs::create_directory(candidate)) {
-      root_ = candidate.string();
-      return;
-    }
-  }
-  throw std::runtime_error("cannot create a scratch directory");
+  scratch_ = std::make_unique<ScratchDirectory>();
+  root_ = scratch_->Native();
 }
 
 void ScratchDirTest::TearDown() {
-  std::error_code ignored;
-  // Give back write permission first so read-only fixtures can be removed.
-  for (auto it = fs::recursive_directory_iterator(root_, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_symlink())
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(root_, ignored);
+  scratch_.reset();
 }
 
 std::string ScratchDirTest::WinPath(const std::string& relative) const {
@@ -108,7 +84,7 @@ std::string ScratchDirTest::StoredPath(const std::string& relative) const {
 }
 
 std::string ScratchDirTest::NativePath(const std::string& relative) const {
-  return relative.empty() ? root_ : root_ + "/" + relative;
+  return scratch_->Native(relative);
 }
 
 void ScratchDirTest::WriteNative(const std::string& relative, const Bytes& content) const {
@@ -342,6 +318,10 @@ unsigned SweepNthCall(platform::SystemCall call, int errorCode,
     if (!struck) return struckRuns;
     ++struckRuns;
   }
+}
+
+std::string SystemText(int errorNumber) {
+  return platform::SystemErrorText(platform::InjectedErrorCode(errorNumber));
 }
 
 std::string SystemCallName(platform::SystemCall call) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "engine/ArchiveFormat.h"
 #include "platform/SystemCallFaults.h"
+#include "tests/ScratchDirectory.h"
 
 namespace qvx::test {
 
@@ -44,7 +46,8 @@ class ScratchDirTest : public ::testing::Test {
   std::vector<std::string> ListNative(const std::string& relative = "") const;
 
  private:
-  std::string root_;  // native, no trailing separator
+  std::unique_ptr<ScratchDirectory> scratch_;
+  std::string root_;  // native, no trailing slash
 };
 
 // Sets a file's modification time (seconds since the Unix epoch).
@@ -52,18 +55,6 @@ void SetModificationTime(const std::string& nativePath, std::int64_t unixSeconds
 
 // The lines of a file in tests/fixtures, without their line ends.
 std::vector<std::string> FixtureLines(const std::string& name);
-
-// Makes a native directory the process's current directory for its lifetime, then goes back.
-class CurrentDirectoryScope {
- public:
-  explicit CurrentDirectoryScope(const std::string& nativeDirectory);
-  ~CurrentDirectoryScope();
-  CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
-  CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
-
- private:
-  std::string previous_;
-};
 
 // Sets or removes (value nullptr) an environment variable for its lifetime, then puts the old value
 // back.
@@ -146,6 +137,10 @@ unsigned SweepNthCall(platform::SystemCall call, int errorCode,
 
 // The name of a kind of system call, for messages.
 std::string SystemCallName(platform::SystemCall call);
+
+// The text this system gives for the failure that errno value names (on Windows, for the matching
+// Windows error), as it follows an I/O error's "<operation> <path>: ".
+std::string SystemText(int errorNumber);
 
 // What a piece of code printed on standard output and standard error while it ran.
 struct CapturedOutput {

@@ -35,7 +35,9 @@ for file in usr/bin/qvx32w usr/share/man/man1/qvx32w.1.gz usr/share/applications
 done
 
 # The installed program runs and tells its usage and the version it was built as.
-"$root/usr/bin/qvx32w" --help | grep -q '^Syntax:' || fail "qvx32w --help shows no usage text"
+# (Read whole first: grep -q would stop reading early and the program end on a broken pipe.)
+help=$("$root/usr/bin/qvx32w" --help)
+grep -q '^Syntax:' <<<"$help" || fail "qvx32w --help shows no usage text"
 shown=$("$root/usr/bin/qvx32w" --version)
 [[ $shown == "qvx32w $version" ]] || fail "qvx32w --version printed '$shown', not 'qvx32w $version'"
 
