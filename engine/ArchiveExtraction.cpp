@@ -111,8 +111,9 @@ void TZLBArchive::ExtractFiles(const std::string& archiveMask, const std::string
 
 void TZLBArchive::ExtractEntries(const std::string& destination, const std::string& fileMask) {
   FileCount();  // raises when no archive is open
-  // One descriptor of the archive serves all the entries; a handler that closes or rewrites the
-  // archive meanwhile drops it, so a later entry is read from the file that is open then.
+  // One descriptor of the archive serves the entries. It is let go before an event handler runs,
+  // which may rewrite the archive (a file held open cannot be replaced on Windows), and when the
+  // archive is closed, so a later entry is read from the file that is open then.
   const HeldArchive hold(*this);
   // Each selected entry from its own block: of two entries under one key both are written, in
   // registry order, so the later one is the file that stays.
@@ -211,6 +212,7 @@ void TZLBArchive::ExtractEntryTo(const std::string& destination, int index) {
   bool replace = true;
   if (exists && OnReplaceFile) {
     replace = false;
+    heldArchive_.reset();
     OnReplaceFile(fileName, replace);
   }
 
@@ -223,7 +225,10 @@ void TZLBArchive::ExtractEntryTo(const std::string& destination, int index) {
     if (ExtractEntry(index, output)) {
       // An extracted file can always be extracted again: no flush to the disk per file.
       writer.Commit(platform::AtomicFileWriter::Durability::Unflushed);
-      if (OnFileExtracted) OnFileExtracted(fileName);
+      if (OnFileExtracted) {
+        heldArchive_.reset();
+        OnFileExtracted(fileName);
+      }
     }
   }
   // The line for the entry follows the file, also when the file was kept.

@@ -288,8 +288,9 @@ class TZLBArchive {
   platform::File OpenArchiveForReading();
 
   // The archive file for reading entries' blocks: while `holdArchiveForReading_` is set, one
-  // descriptor, opened when first needed, serves every entry until the archive is closed; otherwise
-  // a descriptor of its own each time. Abandons the operation as OpenArchiveForReading does.
+  // descriptor, opened when first needed, serves the entries until `heldArchive_` lets it go;
+  // otherwise a descriptor of its own each time. Abandons the operation as OpenArchiveForReading
+  // does.
   std::shared_ptr<platform::File> ArchiveForReading();
   bool holdArchiveForReading_ = false;
   std::shared_ptr<platform::File> heldArchive_;
