@@ -475,8 +475,7 @@ TEST_F(UiMainWindowTest, GridShowsWholeDatesGroupedSizesAndSortsByTheHeading) {
 TEST_F(UiMainWindowTest, StatusLinesTellWhatWasDoneAndTheTotals) {
   AddThroughWindow(NativePath("s.qvx"), {"src/a.txt", "src/b.txt"});
   const QString status = Main().StatusText->text();
-  EXPECT_TRUE(status.startsWith("Added to " + ui::ForDisplay(WinPath("s.qvx")) + ": 2 files in "))
-      << status.toStdString();
+  EXPECT_TRUE(status.startsWith("Added to s.qvx: 2 files in ")) << status.toStdString();
   const QString totals = Main().TotalsText->text();
   EXPECT_TRUE(totals.startsWith("2 files, 4,200 bytes, packed ")) << totals.toStdString();
   EXPECT_TRUE(totals.contains("ratio")) << totals.toStdString();

@@ -306,7 +306,9 @@ std::optional<bool> TF_QVX::Execute(bool useFileList, bool report) {
 }
 
 void TF_QVX::ReportCommand(char command) {
-  const QString archive = ForDisplay(processor_->ArchiveName);
+  // The archive's own name: the caption shows where it is, and a long folder would push the count
+  // and the time out of the line.
+  const QString archive = ForDisplay(std::string(platform::NamePart(processor_->ArchiveName)));
   QString done;
   int files = -1;
   switch (command) {
