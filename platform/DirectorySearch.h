@@ -37,8 +37,8 @@ using SkippedEntryHandler = std::function<void(const std::string& path, const st
 //   the search ends and the skipped handler is told the directory's own path.
 class DirectorySearch {
  public:
-  // directory: Windows form, with or without a trailing backslash. A directory that cannot be read
-  // yields no entries.
+  // directory: Windows form, with or without a trailing backslash. A directory that is not there
+  // yields no entries; one that cannot be read yields none and is told to the skipped handler.
   DirectorySearch(const std::string& directory, const std::string& pattern,
                   std::uint32_t attributeMask, SkippedEntryHandler onSkipped = {});
   ~DirectorySearch();
@@ -55,5 +55,9 @@ class DirectorySearch {
 
 // True when a name matches a search pattern by the rules above ("*.*" matches every name).
 bool MatchesSearchPattern(const std::string& name, const std::string& pattern);
+
+// True when an entry with these FileAttribute bits is reported under the attribute mask by the
+// rules above: each hidden, system or directory attribute it carries must be in the mask.
+bool MatchesAttributeMask(std::uint32_t attributes, std::uint32_t attributeMask);
 
 }  // namespace qvx::platform

@@ -10,12 +10,6 @@
 #include "platform/posix/SystemCalls.h"
 
 namespace qvx::platform {
-namespace {
-
-// Attributes that keep an entry out of the search unless the mask asks for them.
-constexpr std::uint32_t kRequestedAttributes = faHidden | faSysFile | faDirectory;
-
-}  // namespace
 
 struct DirectorySearch::State {
   std::string directory;        // Windows form with a trailing backslash, or empty
@@ -88,7 +82,7 @@ bool DirectorySearch::Next(FoundFile& found) {
       reason = "name cannot be written in Windows form";
 
     const std::uint32_t attributes = posix::AttributesOf(name, info);
-    if ((attributes & kRequestedAttributes & ~state.attributeMask) != 0) continue;
+    if (!MatchesAttributeMask(attributes, state.attributeMask)) continue;
     if (reason != nullptr) {
       state.Skip(name, reason);
       continue;

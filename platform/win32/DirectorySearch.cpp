@@ -8,12 +8,6 @@
 #include "platform/win32/SystemCalls.h"
 
 namespace qvx::platform {
-namespace {
-
-// Attributes that keep an entry out of the search unless the mask asks for them.
-constexpr std::uint32_t kRequestedAttributes = faHidden | faSysFile | faDirectory;
-
-}  // namespace
 
 struct DirectorySearch::State {
   std::string directory;  // Windows form with a trailing backslash, or empty
@@ -75,7 +69,7 @@ bool DirectorySearch::Next(FoundFile& found) {
     const std::string name = FromNativePath(entry.cFileName);
     if (!MatchesSearchPattern(name, state.pattern)) continue;
     const std::uint32_t attributes = win32::AttributesOf(entry.dwFileAttributes);
-    if ((attributes & kRequestedAttributes & ~state.attributeMask) != 0) continue;
+    if (!MatchesAttributeMask(attributes, state.attributeMask)) continue;
     // A directory reached through a link or junction is never descended.
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
         (attributes & faDirectory) != 0) {
