@@ -10,7 +10,6 @@
 
 #include "cli/CommandTexts.h"
 #include "engine/EngineTexts.h"
-#include "frontend/LastDirectory.h"
 #include "frontend/MainWindowCommands.h"
 #include "frontend/WindowLayout.h"
 #include "platform/NativePath.h"

@@ -333,6 +333,7 @@ TEST(FrontendFileDialogsTest, FiltersAndExtensions) {
   EXPECT_FALSE(open.mustExist) << "a typed name need not exist";
   EXPECT_EQ(frontend::FileDialogSpec(TFileDialog::OpenAnyFile).initialFilter, 1);
   const auto& save = frontend::FileDialogSpec(TFileDialog::SaveArchive);
+  EXPECT_TRUE(save.save);
   ASSERT_EQ(save.filters.size(), 1u);
   EXPECT_FALSE(save.confirmOverwrite);
   EXPECT_EQ(save.defaultExtension, "qvx");

@@ -5,8 +5,11 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "frontend/AboutBox.h"
+#include "frontend/WindowLayout.h"
 #include "ui/FontLayout.h"
 #include "ui/FormStorage.h"
+#include "ui/Text.h"
 
 namespace qvx::ui {
 
@@ -43,8 +46,8 @@ QPixmap ProgramIcon() {
 TF_About::TF_About(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-  setWindowTitle(QStringLiteral("About QVX32W"));
-  setFixedSize(177, 115);
+  setWindowTitle(QString::fromLatin1(frontend::kAboutCaption));
+  setFixedSize(frontend::kAboutClientSize.width, frontend::kAboutClientSize.height);
   CentreOnScreen(*this);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSize(8);
@@ -57,16 +60,16 @@ TF_About::TF_About(QWidget* parent)
   Image1->setAlignment(Qt::AlignCenter);
   Image1->setPixmap(ProgramIcon());
 
-  Label1 = new QLabel(QStringLiteral("QVX32W   (QVX32) "), this);
+  Label1 = new QLabel(QString::fromLatin1(frontend::kAboutTitle), this);
   QFont title(QStringLiteral("Arial"));
   title.setPointSize(10);
   title.setBold(true);
   Label1->setFont(title);
   Label1->setGeometry(56, 4, 115, 16);
-  Label5 = Place(new QLabel(QStringLiteral("version 8.10.2001"), this), 64, 24);
-  Label2 = Place(new QLabel(QStringLiteral("the QVX32W authors"), this), 68, 44);
-  Label3 = Place(new QLabel(QStringLiteral("mailto:"), this), 16, 64);
-  Label4 = new QLabel(QStringLiteral("qvx32w@example.org"), this);
+  Label5 = Place(new QLabel(QString::fromLatin1(frontend::kAboutVersion), this), 64, 24);
+  Label2 = Place(new QLabel(QString::fromLatin1(frontend::kAboutAuthor), this), 68, 44);
+  Label3 = Place(new QLabel(QString::fromLatin1(frontend::kAboutMailLabel), this), 16, 64);
+  Label4 = new QLabel(QString::fromLatin1(frontend::kAboutMailAddress), this);
   QFont link = font;
   link.setUnderline(true);
   Label4->setFont(link);
@@ -94,9 +97,7 @@ bool TF_About::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TF_About::Label4Click() {
-  QString link = Label4->text();
-  if (link.contains(QLatin1Char('@'))) link.prepend(QStringLiteral("MailTo:"));
-  OpenLink(link);
+  OpenLink(ToQString(frontend::MailLink(ToStdString(Label4->text()))));
 }
 
 }  // namespace qvx::ui

@@ -1,13 +1,13 @@
 #include "ui/QVXAdd1.h"
 
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "platform/WindowsPath.h"
-#include "ui/ArchiveFileType.h"
+#include "frontend/DialogResults.h"
+#include "frontend/LastDirectory.h"
+#include "frontend/WindowLayout.h"
+#include "ui/FileDialog.h"
 #include "ui/FontLayout.h"
-#include "ui/LastDirectory.h"
 #include "ui/Text.h"
 
 namespace qvx::ui {
@@ -25,8 +25,8 @@ Control* Place(Control* control, int x, int y, int width, int height) {
 TF_Add::TF_Add(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-  setWindowTitle(QStringLiteral("Add to archive"));
-  setFixedSize(324, 263);
+  setWindowTitle(QString::fromLatin1(frontend::kAddCaption));
+  setFixedSize(frontend::kAddClientSize.width, frontend::kAddClientSize.height);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSize(8);
   font.setStyleHint(QFont::SansSerif);
@@ -52,20 +52,17 @@ TF_Add::TF_Add(QWidget* parent)
 }
 
 void TF_Add::SpeedButton1Click() {
-  QFileDialog SaveDialog1(this, QString(), LastDirectory());
-  SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog1.setNameFilter(ArchiveFilter());
-  SaveDialog1.setDefaultSuffix(ArchiveSuffix());
-  SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
-  if (SaveDialog1.exec() == QDialog::Accepted && !SaveDialog1.selectedFiles().isEmpty()) {
-    Edit1->setText(SaveDialog1.selectedFiles().front());
-    RememberFile(Edit1->text());
-  }
+  const QStringList chosen =
+      RunFileDialog(this, frontend::TFileDialog::SaveArchive, ToQString(frontend::LastDirectory()));
+  if (chosen.isEmpty()) return;
+  Edit1->setText(chosen.front());
+  frontend::RememberFile(ToStdString(chosen.front()));
 }
 
 void TF_Add::Button1Click() {
-  const QStringList chosen = QFileDialog::getOpenFileNames(this, QString(), LastDirectory());
-  if (!chosen.isEmpty()) RememberFile(chosen.front());
+  const QStringList chosen =
+      RunFileDialog(this, frontend::TFileDialog::AddFiles, ToQString(frontend::LastDirectory()));
+  if (!chosen.isEmpty()) frontend::RememberFile(ToStdString(chosen.front()));
   ListBox1->addItems(chosen);
 }
 
@@ -84,12 +81,11 @@ void TF_Add::keyPressEvent(QKeyEvent* event) {
 }
 
 std::string TF_Add::Result() const {
-  if (platform::TrimBlanks(ToStdString(Edit1->text())).empty() || ListBox1->count() == 0) return {};
-  std::string text = ToStdString(Edit1->text()) + "\r\n";
+  std::vector<std::string> files;
   for (int row = 0; row < ListBox1->count(); ++row) {
-    text += ToStdString(ListBox1->item(row)->text()) + "\r\n";
+    files.push_back(ToStdString(ListBox1->item(row)->text()));
   }
-  return text;
+  return frontend::AddDialogResult(ToStdString(Edit1->text()), files);
 }
 
 std::string ShowAddDialog(const QString& archive, const QStringList& files) {

@@ -4,8 +4,10 @@
 #include <QFileDialog>
 #include <QShowEvent>
 
+#include "frontend/DialogResults.h"
+#include "frontend/LastDirectory.h"
+#include "frontend/WindowLayout.h"
 #include "ui/FontLayout.h"
-#include "ui/LastDirectory.h"
 #include "ui/Text.h"
 
 namespace qvx::ui {
@@ -18,9 +20,9 @@ TF_Extract::TF_Extract(QWidget* parent)
       Button1(new QPushButton(QStringLiteral("&OK"), this)),
       Button2(new QPushButton(QStringLiteral("&Cancel"), this)),
       browseStart_(QDir::currentPath()) {
-  setWindowTitle(QStringLiteral("Extract to directory"));
-  setFixedSize(343, 89);
-  move(392, 208);
+  setWindowTitle(QString::fromLatin1(frontend::kExtractCaption));
+  setFixedSize(frontend::kExtractClientSize.width, frontend::kExtractClientSize.height);
+  move(frontend::kExtractLeft, frontend::kExtractTop);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSize(8);
   font.setStyleHint(QFont::SansSerif);
@@ -47,11 +49,11 @@ void TF_Extract::showEvent(QShowEvent* event) {
 }
 
 void TF_Extract::BrowseClick() {
-  const QString chosen =
-      QFileDialog::getExistingDirectory(this, QString(), LastDirectoryOr(browseStart_));
+  const QString chosen = QFileDialog::getExistingDirectory(
+      this, QString(), ToQString(frontend::LastDirectoryOr(ToStdString(browseStart_))));
   if (chosen.isEmpty()) return;
   DE1->setText(chosen);
-  RememberFolder(chosen);
+  frontend::RememberFolder(ToStdString(chosen));
 }
 
 void TF_Extract::Button1Click() {
@@ -65,7 +67,7 @@ void TF_Extract::Button2Click() {
 }
 
 std::string TF_Extract::Result() const {
-  return ok_ ? ToStdString(DE1->text()) : std::string();
+  return frontend::ExtractDialogResult(ok_, ToStdString(DE1->text()));
 }
 
 std::string ShowExtractDialog() {
