@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/EngineTexts.h"
+#include "frontend/AboutBox.h"
 #include "frontend/CommandWords.h"
+#include "frontend/DialogResults.h"
 #include "frontend/FileDialogs.h"
 #include "frontend/OptionSettings.h"
 #include "frontend/WindowLayout.h"
@@ -29,9 +31,12 @@ class FrontendOptionsTest : public ScratchDirTest {
   frontend::TSettingsSection Section(const std::string& name = frontend::kOptionsSection) {
     return frontend::TSettingsSection(name, WinPath("qvx32w.INI"));
   }
+  // The file's text with its line ends as "\n" (the Windows build writes CR LF).
   std::string SettingsText() const {
     const Bytes bytes = ReadNative("qvx32w.INI");
-    return std::string(bytes.begin(), bytes.end());
+    std::string text(bytes.begin(), bytes.end());
+    std::erase(text, '\r');
+    return text;
   }
 };
 
@@ -340,6 +345,31 @@ TEST(FrontendFileDialogsTest, FiltersAndExtensions) {
   const auto& add = frontend::FileDialogSpec(TFileDialog::AddFiles);
   EXPECT_TRUE(add.filters.empty());
   EXPECT_TRUE(add.multiSelect);
+}
+
+TEST(FrontendDialogResultsTest, AddAndExtractDialogsHandBackTheirFields) {
+  struct Case {
+    const char* name;
+    std::string archive;
+    std::vector<std::string> files;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {"name with blanks and a file twice", " arc ", {"/f/a", "/f/a"}, " arc \r\n/f/a\r\n/f/a\r\n"},
+      {"no files", "arc", {}, ""},
+      {"blank name", "  ", {"/f/a"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(frontend::AddDialogResult(c.archive, c.files), c.result);
+  }
+  EXPECT_EQ(frontend::ExtractDialogResult(true, "/any/where"), "/any/where");
+  EXPECT_EQ(frontend::ExtractDialogResult(false, "/any/where"), "");
+}
+
+TEST(FrontendAboutBoxTest, OnlyAnAddressBecomesAMailLink) {
+  EXPECT_EQ(frontend::MailLink("someone@example.org"), "MailTo:someone@example.org");
+  EXPECT_EQ(frontend::MailLink("https://example.org"), "https://example.org");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/ArchiveError.h"
 #include "engine/EngineTexts.h"
 #include "engine/PasswordMarker.h"
+#include "frontend/MainMenu.h"
 #include "frontend/WindowLayout.h"
 #include "platform/WindowsPath.h"
 #include "ui/FileDialog.h"
@@ -112,26 +113,27 @@ TF_QVX::TF_QVX() : SG1(new TStringGrid(this)), storage_(*this, frontend::kMainSe
   Services.Beep = QApplication::beep;
   Services.ShowException = MessageBoxReporter(this);
 
-  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-  Open1 = file->addAction(QStringLiteral("&Open archive"), this, &TF_QVX::Open1Click);
-  Extract1 = file->addAction(QStringLiteral("&Extract"), this, &TF_QVX::Extract1Click);
-  Addtoarchive1 =
-      file->addAction(QStringLiteral("&Add to archive"), this, &TF_QVX::Addtoarchive1Click);
-  file->addSeparator();
-  Spitfile1 = file->addAction(QStringLiteral("&Spit file"), this, &TF_QVX::Spitfile1Click);
-  MergeFile1 = file->addAction(QStringLiteral("&Merge file"), this, &TF_QVX::MergeFile1Click);
-  file->addSeparator();
-  Last1 = file->addAction(QStringLiteral("&Last execute messages"), this, &TF_QVX::Last1Click);
-  file->addSeparator();
-  Exit1 = file->addAction(QStringLiteral("E&xit"), this, &TF_QVX::Exit1Click);
-  Options1 = menuBar()->addAction(QStringLiteral("Options"), this, &TF_QVX::Options1Click);
-  QMenu* about = menuBar()->addMenu(QStringLiteral("About"));
-  Help1 = about->addAction(QStringLiteral("Help"), this, &TF_QVX::Help1Click);
-  About2 = about->addAction(QStringLiteral("About"), this, &TF_QVX::About2Click);
-
+  QMenu* menu = nullptr;
+  for (const frontend::TMenuItem& item : frontend::kMainMenuItems) {
+    const QString caption = QString::fromLatin1(item.caption);
+    QAction* action = nullptr;
+    if (*item.menu == '\0') {
+      action = menuBar()->addAction(caption);
+    } else {
+      if (menu == nullptr || menu->title() != QString::fromLatin1(item.menu)) {
+        menu = menuBar()->addMenu(QString::fromLatin1(item.menu));
+      }
+      if (item.separatorBefore) menu->addSeparator();
+      action = menu->addAction(caption);
+    }
+    const MenuBinding binding = BindingOf(item.command);
+    *binding.action = action;
+    connect(action, &QAction::triggered, this, binding.slot);
+  }
   PopupMenu1 = new QMenu(this);
-  Deletefromarchive1 = PopupMenu1->addAction(QStringLiteral("&Delete from archive"), this,
-                                             &TF_QVX::Deletefromarchive1Click);
+  const MenuBinding popup = BindingOf(frontend::kPopupMenuItem.command);
+  *popup.action = PopupMenu1->addAction(QString::fromLatin1(frontend::kPopupMenuItem.caption));
+  connect(*popup.action, &QAction::triggered, this, popup.slot);
   SG1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(SG1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu1->popup(SG1->viewport()->mapToGlobal(at)); });
@@ -318,6 +320,35 @@ void TF_QVX::ReportProgress(const std::string& text, int percent) {
 }
 
 // --- Menu commands ---------------------------------------------------------------------------
+
+TF_QVX::MenuBinding TF_QVX::BindingOf(frontend::TMenuCommand command) {
+  using frontend::TMenuCommand;
+  switch (command) {
+    case TMenuCommand::Open:
+      return {&Open1, &TF_QVX::Open1Click};
+    case TMenuCommand::Extract:
+      return {&Extract1, &TF_QVX::Extract1Click};
+    case TMenuCommand::Add:
+      return {&Addtoarchive1, &TF_QVX::Addtoarchive1Click};
+    case TMenuCommand::Split:
+      return {&Spitfile1, &TF_QVX::Spitfile1Click};
+    case TMenuCommand::Merge:
+      return {&MergeFile1, &TF_QVX::MergeFile1Click};
+    case TMenuCommand::LastMessages:
+      return {&Last1, &TF_QVX::Last1Click};
+    case TMenuCommand::Exit:
+      return {&Exit1, &TF_QVX::Exit1Click};
+    case TMenuCommand::Options:
+      return {&Options1, &TF_QVX::Options1Click};
+    case TMenuCommand::Help:
+      return {&Help1, &TF_QVX::Help1Click};
+    case TMenuCommand::About:
+      return {&About2, &TF_QVX::About2Click};
+    case TMenuCommand::Delete:
+      break;
+  }
+  return {&Deletefromarchive1, &TF_QVX::Deletefromarchive1Click};
+}
 
 void TF_QVX::Open1Click() {
   commands_->Open();

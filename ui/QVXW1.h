@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli/CommandProcessor.h"
+#include "frontend/MainMenu.h"
 #include "frontend/MainWindowCommands.h"
 #include "ui/FormStorage.h"
 #include "ui/StringGrid.h"
@@ -121,6 +122,12 @@ class TF_QVX final : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // A menu item's action and the handler that runs when it is chosen.
+  struct MenuBinding {
+    QAction** action;
+    void (TF_QVX::*slot)();
+  };
+  MenuBinding BindingOf(frontend::TMenuCommand command);
   // The services of the window's commands, made from the window's own ones.
   frontend::TMainWindowServices CommandServices();
   // Greys what needs an open archive while there is none.
