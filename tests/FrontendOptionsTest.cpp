@@ -12,6 +12,7 @@
 #include "frontend/CommandWords.h"
 #include "frontend/DialogResults.h"
 #include "frontend/FileDialogs.h"
+#include "frontend/FormControls.h"
 #include "frontend/OptionSettings.h"
 #include "frontend/WindowLayout.h"
 #include "frontend/WindowPlacement.h"
@@ -325,6 +326,46 @@ TEST(FrontendLayoutTest, RulesForPlacesAndCaptions) {
             (frontend::TRect{0, 50, 400, 150}));
   EXPECT_EQ(frontend::MainCaption(""), "QVX32 Windows");
   EXPECT_EQ(frontend::MainCaption("arc"), "QVX32 Windows | arc");
+}
+
+TEST(FrontendLayoutTest, EveryControlFitsInItsWindow) {
+  struct Case {
+    const char* name;
+    frontend::TControl control;
+    frontend::TSize window;
+  };
+  const auto& add = frontend::kAddDialogControls;
+  const auto& extract = frontend::kExtractDialogControls;
+  const auto& about = frontend::kAboutBoxControls;
+  const auto& options = frontend::kOptionsWindowControls;
+  const frontend::TSize notebookPage{options.TabbedNotebook1.place.width,
+                                     options.TabbedNotebook1.place.height};
+  const std::vector<Case> cases = {
+      {"Add: name box", add.Edit1, frontend::kAddClientSize},
+      {"Add: browse button", add.SpeedButton1, frontend::kAddClientSize},
+      {"Add: list", add.ListBox1, frontend::kAddClientSize},
+      {"Add: Cancel", add.Button3, frontend::kAddClientSize},
+      {"Extract: directory box", extract.DE1, frontend::kExtractClientSize},
+      {"Extract: Cancel", extract.Button2, frontend::kExtractClientSize},
+      {"About: OK", about.Button1, frontend::kAboutClientSize},
+      {"About: title", about.Label1, frontend::kAboutClientSize},
+      {"Options: notebook", options.TabbedNotebook1, frontend::kOptionsClientSize},
+      {"Options: default", options.Button2, frontend::kOptionsClientSize},
+      {"Options: error log box", options.ErrorLogBox, notebookPage},
+      {"Options: attributes box", options.AttributesBox, notebookPage},
+      {"Options: refresh on the Add page", options.CheckBox5, notebookPage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const frontend::TPlace& p = c.control.place;
+    EXPECT_GE(p.x, 0);
+    EXPECT_GE(p.y, 0);
+    EXPECT_LE(p.x + p.width, c.window.width);
+    EXPECT_LE(p.y + p.height, c.window.height);
+  }
+  // Buttons in one row do not overlap.
+  EXPECT_LE(add.Button2.place.x + add.Button2.place.width, add.Button3.place.x);
+  EXPECT_LE(options.Button1.place.x + options.Button1.place.width, options.Button2.place.x);
 }
 
 TEST(FrontendFileDialogsTest, FiltersAndExtensions) {

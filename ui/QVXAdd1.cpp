@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "frontend/DialogResults.h"
+#include "frontend/FormControls.h"
 #include "frontend/LastDirectory.h"
 #include "frontend/WindowLayout.h"
 #include "ui/FileDialog.h"
@@ -15,9 +16,14 @@ namespace qvx::ui {
 namespace {
 
 template <typename Control>
-Control* Place(Control* control, int x, int y, int width, int height) {
-  control->setGeometry(x, y, width, height);
+Control* Place(Control* control, const frontend::TControl& layout) {
+  const frontend::TPlace& p = layout.place;
+  control->setGeometry(p.x, p.y, p.width, p.height);
   return control;
+}
+
+QString Caption(const frontend::TControl& layout) {
+  return QString::fromLatin1(layout.caption);
 }
 
 }  // namespace
@@ -32,15 +38,16 @@ TF_Add::TF_Add(QWidget* parent)
   font.setStyleHint(QFont::SansSerif);
   setFont(font);
 
-  Place(new QLabel(QStringLiteral("Archive name:"), this), 16, 17, 76, 16);
-  Edit1 = Place(new QLineEdit(this), 92, 13, 197, 21);
-  SpeedButton1 = Place(new QToolButton(this), 292, 13, 23, 22);
-  SpeedButton1->setText(QStringLiteral("..."));
-  Button1 = Place(new QPushButton(QStringLiteral("&Add files ->"), this), 12, 43, 75, 25);
-  Button4 = Place(new QPushButton(QStringLiteral("Clear"), this), 12, 72, 75, 25);
-  ListBox1 = Place(new QListWidget(this), 92, 42, 225, 183);
-  Button2 = Place(new QPushButton(QStringLiteral("&OK"), this), 160, 232, 75, 25);
-  Button3 = Place(new QPushButton(QStringLiteral("&Cancel"), this), 240, 232, 75, 25);
+  const frontend::TAddDialogControls& c = frontend::kAddDialogControls;
+  Place(new QLabel(Caption(c.Label1), this), c.Label1);
+  Edit1 = Place(new QLineEdit(this), c.Edit1);
+  SpeedButton1 = Place(new QToolButton(this), c.SpeedButton1);
+  SpeedButton1->setText(Caption(c.SpeedButton1));
+  Button1 = Place(new QPushButton(Caption(c.Button1), this), c.Button1);
+  Button4 = Place(new QPushButton(Caption(c.Button4), this), c.Button4);
+  ListBox1 = Place(new QListWidget(this), c.ListBox1);
+  Button2 = Place(new QPushButton(Caption(c.Button2), this), c.Button2);
+  Button3 = Place(new QPushButton(Caption(c.Button3), this), c.Button3);
   Button2->setDefault(true);
 
   connect(SpeedButton1, &QToolButton::clicked, this, &TF_Add::SpeedButton1Click);

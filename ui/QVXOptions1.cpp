@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <exception>
 
+#include "frontend/FormControls.h"
 #include "ui/FontLayout.h"
 #include "ui/FormStorage.h"
 #include "ui/Text.h"
@@ -18,14 +19,26 @@ namespace {
 
 using frontend::TOptionControl;
 
+using frontend::kOptionsWindowControls;
+
 template <typename Control>
-Control* Place(Control* control, int x, int y, int width, int height) {
-  control->setGeometry(x, y, width, height);
+Control* Place(Control* control, const frontend::TControl& layout) {
+  const frontend::TPlace& p = layout.place;
+  control->setGeometry(p.x, p.y, p.width, p.height);
   return control;
 }
 
-QGroupBox* GroupBox(QWidget* page, const char* title, int x, int y, int width, int height) {
-  return Place(new QGroupBox(QString::fromLatin1(title), page), x, y, width, height);
+QGroupBox* GroupBox(QWidget* page, const frontend::TControl& layout) {
+  return Place(new QGroupBox(QString::fromLatin1(layout.caption), page), layout);
+}
+
+QString Caption(TOptionControl control) {
+  return QString::fromLatin1(frontend::OptionSetting(control).caption);
+}
+
+template <typename Button>
+Button* OptionButton(TOptionControl control, QWidget* parent, const frontend::TControl& layout) {
+  return Place(new Button(Caption(control), parent), layout);
 }
 
 }  // namespace
@@ -66,66 +79,58 @@ TF_Options::TF_Options(QWidget* parent)
   setFont(font);
   ShowException = MessageBoxReporter(this);
 
-  TabbedNotebook1 = Place(new QTabWidget(this), 0, 4, 349, 237);
+  const frontend::TOptionsWindowControls& c = kOptionsWindowControls;
+  TabbedNotebook1 = Place(new QTabWidget(this), c.TabbedNotebook1);
   QFont tabFont = font;
   tabFont.setPointSize(9);
   TabbedNotebook1->tabBar()->setFont(tabFont);
 
   auto* extract = new QWidget();
-  QGroupBox* command = GroupBox(extract, "Command", 4, 8, 173, 69);
-  RadioButton1 = Place(new QRadioButton(QStringLiteral("extract withouth path (&e)"), command), 8,
-                       18, 160, 20);
-  RadioButton2 =
-      Place(new QRadioButton(QStringLiteral("extract with path (&x)"), command), 8, 42, 160, 20);
-  QGroupBox* files = GroupBox(extract, "Files ", 4, 84, 173, 49);
-  Edit1 = Place(new QLineEdit(files), 8, 18, 157, 21);
-  CheckBox1 =
-      Place(new QCheckBox(QStringLiteral("refresh only same or older files (-&o)"), extract), 12,
-            152, 280, 20);
-  QGroupBox* errorLog = GroupBox(extract, "", 192, 76, 141, 57);
-  CheckBox3 =
-      Place(new QCheckBox(QStringLiteral("Use error log file (-t)"), errorLog), 8, 4, 130, 18);
-  Edit3 = Place(new QLineEdit(errorLog), 8, 26, 125, 21);
+  QGroupBox* command = GroupBox(extract, c.ExtractCommandBox);
+  RadioButton1 = OptionButton<QRadioButton>(TOptionControl::RadioButton1, command, c.RadioButton1);
+  RadioButton2 = OptionButton<QRadioButton>(TOptionControl::RadioButton2, command, c.RadioButton2);
+  Edit1 = Place(new QLineEdit(GroupBox(extract, c.FilesBox)), c.Edit1);
+  CheckBox1 = OptionButton<QCheckBox>(TOptionControl::CheckBox1, extract, c.CheckBox1);
+  QGroupBox* errorLog = GroupBox(extract, c.ErrorLogBox);
+  CheckBox3 = OptionButton<QCheckBox>(TOptionControl::CheckBox3, errorLog, c.CheckBox3);
+  Edit3 = Place(new QLineEdit(errorLog), c.Edit3);
   TabbedNotebook1->addTab(extract, QString::fromLatin1(frontend::kOptionPageCaptions[0]));
 
   auto* add = new QWidget();
-  QGroupBox* addCommand = GroupBox(add, "Command", 8, 8, 161, 69);
+  QGroupBox* addCommand = GroupBox(add, c.AddCommandBox);
   RadioButton3 =
-      Place(new QRadioButton(QStringLiteral("add with paths (&a)"), addCommand), 8, 18, 148, 20);
+      OptionButton<QRadioButton>(TOptionControl::RadioButton3, addCommand, c.RadioButton3);
   RadioButton4 =
-      Place(new QRadioButton(QStringLiteral("add without paths (&b)"), addCommand), 8, 42, 148, 20);
-  QGroupBox* level = GroupBox(add, "Compress level", 8, 84, 161, 87);
-  RadioButton5 =
-      Place(new QRadioButton(QStringLiteral("maximum compress (-&m)"), level), 8, 18, 148, 20);
-  RadioButton6 = Place(new QRadioButton(QStringLiteral("default compress"), level), 8, 40, 148, 20);
-  RadioButton7 =
-      Place(new QRadioButton(QStringLiteral("fastest compress (-&f)"), level), 8, 62, 148, 20);
-  CheckBox5 = Place(new QCheckBox(QStringLiteral("refresh only same or older files (-&o)"), add),
-                    14, 181, 280, 20);
-  QGroupBox* attributes = GroupBox(add, " Without files attr", 193, 84, 141, 89);
-  CheckBox6 = Place(new QCheckBox(QStringLiteral("hidden (-&h)"), attributes), 8, 18, 125, 20);
-  CheckBox7 = Place(new QCheckBox(QStringLiteral("system (-&s)"), attributes), 8, 40, 125, 20);
-  CheckBox8 = Place(new QCheckBox(QStringLiteral("read only (-&r)"), attributes), 8, 62, 125, 20);
+      OptionButton<QRadioButton>(TOptionControl::RadioButton4, addCommand, c.RadioButton4);
+  QGroupBox* level = GroupBox(add, c.LevelBox);
+  RadioButton5 = OptionButton<QRadioButton>(TOptionControl::RadioButton5, level, c.RadioButton5);
+  RadioButton6 = OptionButton<QRadioButton>(TOptionControl::RadioButton6, level, c.RadioButton6);
+  RadioButton7 = OptionButton<QRadioButton>(TOptionControl::RadioButton7, level, c.RadioButton7);
+  CheckBox5 = OptionButton<QCheckBox>(TOptionControl::CheckBox5, add, c.CheckBox5);
+  QGroupBox* attributes = GroupBox(add, c.AttributesBox);
+  CheckBox6 = OptionButton<QCheckBox>(TOptionControl::CheckBox6, attributes, c.CheckBox6);
+  CheckBox7 = OptionButton<QCheckBox>(TOptionControl::CheckBox7, attributes, c.CheckBox7);
+  CheckBox8 = OptionButton<QCheckBox>(TOptionControl::CheckBox8, attributes, c.CheckBox8);
   TabbedNotebook1->addTab(add, QString::fromLatin1(frontend::kOptionPageCaptions[1]));
 
   auto* split = new QWidget();
-  Place(new QLabel(QStringLiteral("Split file size"), split), 16, 31, 82, 17);
-  SpinEdit1 = Place(new TSpinEdit(split), 100, 28, 97, 23);
+  Place(new QLabel(QString::fromLatin1(c.SplitSizeLabel.caption), split), c.SplitSizeLabel);
+  SpinEdit1 = Place(new TSpinEdit(split), c.SpinEdit1);
   SpinEdit1->setRange(frontend::kSplitSizeMinimum, frontend::kSplitSizeMaximum);
   SpinEdit1->setSingleStep(frontend::kSplitSizeStep);
   SpinEdit1->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   SpinEdit1->setKeyboardTracking(false);
-  Place(new QLabel(QStringLiteral("bytes  (-@)"), split), 204, 31, 80, 17);
+  Place(new QLabel(QString::fromLatin1(c.SplitUnitLabel.caption), split), c.SplitUnitLabel);
   TabbedNotebook1->addTab(split, QString::fromLatin1(frontend::kOptionPageCaptions[2]));
 
   auto* password = new QWidget();
-  QGroupBox* passwordBox = GroupBox(password, "", 132, 12, 141, 53);
-  CheckBox2 = Place(new QCheckBox(QStringLiteral("Use password (-p)"), passwordBox), 8, 4, 125, 18);
-  Edit2 = Place(new QLineEdit(passwordBox), 8, 24, 125, 21);
+  QGroupBox* passwordBox = GroupBox(password, c.PasswordBox);
+  CheckBox2 = OptionButton<QCheckBox>(TOptionControl::CheckBox2, passwordBox, c.CheckBox2);
+  Edit2 = Place(new QLineEdit(passwordBox), c.Edit2);
   TabbedNotebook1->addTab(password, QString::fromLatin1(frontend::kOptionPageCaptions[3]));
 
-  Button1 = Place(new QPushButton(QStringLiteral("O&K"), this), 192, 248, 75, 25);
-  Button2 = Place(new QPushButton(QStringLiteral("default"), this), 272, 248, 75, 25);
+  Button1 = Place(new QPushButton(QString::fromLatin1(c.Button1.caption), this), c.Button1);
+  Button2 = Place(new QPushButton(QString::fromLatin1(c.Button2.caption), this), c.Button2);
   connect(Button1, &QPushButton::clicked, this, &TF_Options::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TF_Options::Button2Click);
   FitToFont(*this);
