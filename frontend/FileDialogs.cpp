@@ -34,6 +34,7 @@ const TFileDialogSpec& FileDialogSpec(TFileDialog dialog) {
   static const TFileDialogSpec openAnyFile = OpenSpec(1);
   static const TFileDialogSpec saveArchive = [] {
     TFileDialogSpec spec;
+    spec.save = true;
     spec.filters = {ArchiveFilter()};
     spec.defaultExtension = ArchiveExtension();
     return spec;

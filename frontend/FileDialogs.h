@@ -20,6 +20,8 @@ struct TFileFilter {
 };
 
 struct TFileDialogSpec {
+  // A save dialog (the chosen name may be new) rather than an open dialog.
+  bool save = false;
   std::vector<TFileFilter> filters;  // empty: no filter, every file shown
   int initialFilter = 0;             // index into filters
   // Added to a name typed without one (without its dot); empty for none.

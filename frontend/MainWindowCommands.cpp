@@ -1,6 +1,7 @@
 #include "frontend/MainWindowCommands.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "cli/CommandTexts.h"
@@ -131,6 +132,7 @@ std::optional<bool> TMainWindowCommands::Execute(bool useFileList, bool report) 
   busy_ = true;
   errorEvents_.clear();
   messages_->StartCommand();
+  const auto started = std::chrono::steady_clock::now();
   std::optional<bool> result;
   std::string abandonedBy;
   try {
@@ -155,6 +157,8 @@ std::optional<bool> TMainWindowCommands::Execute(bool useFileList, bool report) 
   outcome.result = result;
   outcome.failed = lastFailed_;
   outcome.report = report;
+  outcome.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (Services.CommandDone) Services.CommandDone(outcome);
   if (!result) Services.ShowException(abandonedBy);
   return result;

@@ -34,6 +34,8 @@ struct TCommandOutcome {
   bool failed = false;
   // False for the listing that follows Add and Delete: the status line keeps telling about them.
   bool report = true;
+  // How long the command ran.
+  double seconds = 0;
 };
 
 // What the commands ask of the window and the desktop. Every member must be set.

@@ -73,6 +73,8 @@ struct TOptionSetting {
   std::string builtIn;
   // True when the "default" button sets the built-in value again.
   bool reset;
+  // The check box's or radio button's caption; empty for the other controls.
+  const char* caption;
 };
 
 // Every control, stored ones first in the order they are written to the settings file.

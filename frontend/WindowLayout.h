@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ListingGrid.h"
+
 namespace qvx::frontend {
 
 // A rectangle as the settings file writes it: right = left + width, bottom = top + height.
@@ -27,7 +29,7 @@ struct TSize {
   bool operator==(const TSize&) const = default;
 };
 
-// A control's place inside its window's client area.
+// A control's place inside its window's client area (or its group box).
 struct TPlace {
   int x = 0;
   int y = 0;
@@ -46,7 +48,7 @@ inline constexpr const char* kMainSection = "TF_QVX";
 inline constexpr const char* kOpenDialogInitialDirKey = "OpenDialog1_InitialDir";
 
 // The listing grid: column widths, row height.
-inline constexpr std::array<int, 4> kGridColumnWidths = {286, 103, 90, 38};
+inline constexpr std::array<int, kListingColumns> kGridColumnWidths = {286, 103, 90, 38};
 inline constexpr int kGridRowHeight = 20;
 // The part of the window's outer width that column 0 leaves to the frame and the scroll bar.
 inline constexpr int kColumnZeroReserve = 35;

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/CommandTexts.h"
 #include "engine/EngineTexts.h"
-#include "frontend/LastDirectory.h"
 #include "frontend/MainWindowCommands.h"
 #include "frontend/WindowLayout.h"
 #include "platform/NativePath.h"
@@ -58,10 +58,16 @@ class FrontendCommandsTest : public ScratchDirTest {
     };
   }
 
+  // A name in the scratch directory as a dialog of this system gives it ("src/a.txt").
+  std::string Chosen(std::string relative) const {
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    return platform::ToNativePath(WinPath(relative));
+  }
+
   // The Add dialog's answer: the archive and the files, CR LF ended.
   void AddFiles(const std::string& archive, const std::vector<std::string>& files) {
-    addAnswer = NativePath(archive) + "\r\n";
-    for (const std::string& file : files) addAnswer += NativePath(file) + "\r\n";
+    addAnswer = Chosen(archive) + "\r\n";
+    for (const std::string& file : files) addAnswer += Chosen(file) + "\r\n";
     commands.Add();
   }
 
@@ -118,7 +124,7 @@ class FrontendCommandsTest : public ScratchDirTest {
 TEST_F(FrontendCommandsTest, AddWritesTheArchiveAndListsItUnderTheNameAsTyped) {
   AddFiles("backup", {"src/a.txt", "src/b.txt"});
   EXPECT_EQ(commands.CurrentArchiveName(), WinPath("backup"));
-  EXPECT_EQ(caption, "QVX32 Windows | " + NativePath("backup"));
+  EXPECT_EQ(caption, "QVX32 Windows | " + Chosen("backup"));
   EXPECT_EQ(commands.Processor().SelectedFiles,
             (Words{WinPath("src\\a.txt"), WinPath("src\\b.txt")}));
   EXPECT_FALSE(messages.visible()) << "a command that succeeded hides its messages";
@@ -191,7 +197,7 @@ TEST_F(FrontendCommandsTest, CancelledOrEmptyDialogsRunNothing) {
 TEST_F(FrontendCommandsTest, ExtractRunsTheOptionsWordsTheDirectoryAndTheMask) {
   AddFiles("x.qvx", {"src/a.txt", "src/b.txt"});
   MakeDirNative("out");
-  extractAnswer = NativePath("out");
+  extractAnswer = Chosen("out");
   options.SetChecked(TOptionControl::RadioButton2, true);
   options.SetText(TOptionControl::Edit1, "b*");
   commands.Extract();
@@ -204,21 +210,21 @@ TEST_F(FrontendCommandsTest, ExtractRunsTheOptionsWordsTheDirectoryAndTheMask) {
 TEST_F(FrontendCommandsTest, OpenListsOrKeepsThePreviousArchive) {
   ASSERT_TRUE(RunCommand({"b", WinPath("one.qvx"), WinPath("src\\a.txt")}));
   ASSERT_TRUE(RunCommand({"b", "-psecret", WinPath("locked.qvx"), WinPath("src\\*.txt")}));
-  openAnswer = NativePath("one.qvx");
+  openAnswer = Chosen("one.qvx");
   commands.Open();
   EXPECT_EQ(commands.CurrentArchiveName(), WinPath("one.qvx"));
-  EXPECT_EQ(caption, "QVX32 Windows | " + NativePath("one.qvx"));
+  EXPECT_EQ(caption, "QVX32 Windows | " + Chosen("one.qvx"));
   const std::vector<std::string> oneRows = Rows(grid);
   EXPECT_EQ(oneRows, ListedByCommand(WinPath("one.qvx")));
   ASSERT_EQ(openDialogs.size(), 1u);
   EXPECT_EQ(openDialogs[0].second, frontend::TFileDialog::OpenArchive);
 
   // Refused for want of a password, the question cancelled: name, caption and rows stay.
-  openAnswer = NativePath("locked.qvx");
+  openAnswer = Chosen("locked.qvx");
   commands.Open();
   EXPECT_EQ(passwordQuestions, 1);
   EXPECT_EQ(commands.CurrentArchiveName(), WinPath("one.qvx"));
-  EXPECT_EQ(caption, "QVX32 Windows | " + NativePath("one.qvx"));
+  EXPECT_EQ(caption, "QVX32 Windows | " + Chosen("one.qvx"));
   EXPECT_EQ(Rows(grid), oneRows);
 
   // Answered: listed, and the archive's later commands carry the typed password.
@@ -227,7 +233,7 @@ TEST_F(FrontendCommandsTest, OpenListsOrKeepsThePreviousArchive) {
   EXPECT_EQ(commands.CurrentArchiveName(), WinPath("locked.qvx"));
   EXPECT_EQ(Rows(grid), ListedByCommand(WinPath("locked.qvx"), {"-psecret"}));
   MakeDirNative("out");
-  extractAnswer = NativePath("out");
+  extractAnswer = Chosen("out");
   commands.Extract();
   EXPECT_EQ(commands.ParamList(),
             (Words{"", "e", "-psecret", WinPath("locked.qvx"), WinPath("out")}));
@@ -235,7 +241,7 @@ TEST_F(FrontendCommandsTest, OpenListsOrKeepsThePreviousArchive) {
 
   // A file that is no archive asks nothing and shows the engine's reason.
   WriteNative("junk.qvx", "this is not an archive at all, only some text");
-  openAnswer = NativePath("junk.qvx");
+  openAnswer = Chosen("junk.qvx");
   commands.Open();
   EXPECT_EQ(passwordQuestions, 2);
   EXPECT_EQ(shownErrors, Words{texts::kArchiveCorrupted});
@@ -263,7 +269,7 @@ TEST_F(FrontendCommandsTest, FailedCommandsKeepTheirMessagesVisible) {
   const std::vector<Case> cases = {
       {"extract refused before any archive is open",
        [this] {
-         extractAnswer = NativePath("out");
+         extractAnswer = Chosen("out");
          commands.Extract();
        },
        texts::kInvalidArchiveName},
@@ -273,7 +279,7 @@ TEST_F(FrontendCommandsTest, FailedCommandsKeepTheirMessagesVisible) {
        texts::kLineInvalidArchive + WinPath("junk.qvx")},
       {"split of a missing file",
        [this] {
-         openAnswer = NativePath("missing.bin");
+         openAnswer = Chosen("missing.bin");
          commands.Split();
        },
        texts::kFileNotFound + WinPath("missing.bin")},
@@ -309,7 +315,7 @@ TEST_F(FrontendCommandsTest, ErrorEventsAreShownOnceAndTheOthersAdded) {
 TEST_F(FrontendCommandsTest, AnAbandonedCommandShowsItsTextAndLeavesTheFile) {
   WriteNative("big.bin", MakeBytes(2500, 3));
   options.SetText(TOptionControl::SpinEdit1, "1.5");
-  openAnswer = NativePath("big.bin");
+  openAnswer = Chosen("big.bin");
   commands.Split();
   ASSERT_EQ(shownErrors.size(), 1u);
   EXPECT_NE(shownErrors[0].find("1.5"), std::string::npos);
@@ -323,7 +329,7 @@ TEST_F(FrontendCommandsTest, AnAbandonedCommandShowsItsTextAndLeavesTheFile) {
 TEST_F(FrontendCommandsTest, SplitAndMergeGiveBackTheFile) {
   WriteNative("big.bin", MakeBytes(2500, 3));
   options.SetText(TOptionControl::SpinEdit1, "1000");
-  openAnswer = NativePath("big.bin");
+  openAnswer = Chosen("big.bin");
   commands.Split();
   EXPECT_EQ(commands.ParamList(), (Words{"", "s", "-@1000", WinPath("big.bin")}));
   EXPECT_EQ(ListNative(), (Words{"big.bin", "big.bin1", "big.bin2", "src"}));
@@ -373,37 +379,36 @@ TEST_F(FrontendCommandsTest, HelpAndLastMessagesShowTheWindow) {
 
 TEST_F(FrontendCommandsTest, DropOpensOneArchiveAndAddsAnythingElse) {
   ASSERT_TRUE(RunCommand({"b", WinPath("one.qvx"), WinPath("src\\a.txt")}));
-  commands.Drop({NativePath("one.qvx")});
+  commands.Drop({Chosen("one.qvx")});
   EXPECT_EQ(commands.CurrentArchiveName(), WinPath("one.qvx"));
 
   WriteNative("tree/x.txt", "x");
   WriteNative("tree/sub/y.txt", "y");
   addAnswer = "";
-  commands.Drop({NativePath("src/b.txt"), NativePath("tree")});
-  EXPECT_EQ(addDialogStart.first, NativePath("one.qvx"));
+  commands.Drop({Chosen("src/b.txt"), Chosen("tree")});
+  EXPECT_EQ(addDialogStart.first, Chosen("one.qvx"));
   std::vector<std::string> started = addDialogStart.second;
   std::sort(started.begin(), started.end());
-  EXPECT_EQ(started, (Words{NativePath("src/b.txt"), NativePath("tree/sub/y.txt"),
-                            NativePath("tree/x.txt")}));
+  EXPECT_EQ(started, (Words{Chosen("src/b.txt"), Chosen("tree/sub/y.txt"), Chosen("tree/x.txt")}));
 }
 
 TEST_F(FrontendCommandsTest, ExtractEntriesGivesTheFilesWritten) {
   AddFiles("r.qvx", {"src/a.txt", "src/b.txt"});
   MakeDirNative("drag");
-  const auto files = commands.ExtractEntries({"a.txt", "b.txt"}, NativePath("drag"));
+  const auto files = commands.ExtractEntries({"a.txt", "b.txt"}, Chosen("drag"));
   ASSERT_TRUE(files.has_value());
-  EXPECT_EQ(*files, (Words{NativePath("drag/a.txt"), NativePath("drag/b.txt")}));
+  EXPECT_EQ(*files, (Words{Chosen("drag/a.txt"), Chosen("drag/b.txt")}));
   EXPECT_EQ(ReadNative("drag/b.txt"), ReadNative("src/b.txt"));
-  EXPECT_FALSE(commands.ExtractEntries({"missing.txt"}, NativePath("drag")).has_value());
+  EXPECT_FALSE(commands.ExtractEntries({"missing.txt"}, Chosen("drag")).has_value());
 }
 
 TEST_F(FrontendCommandsTest, TheOpenDialogsDirectoryIsKeptInTheMainSection) {
   frontend::TSettingsSection section(frontend::kMainSection, WinPath("qvx32w.INI"));
-  commands.OpenDialogInitialDir = NativePath("kept");
+  commands.OpenDialogInitialDir = Chosen("kept");
   commands.SaveKeys(section);
   frontend::TMainWindowCommands later(messages, grid);
   later.LoadKeys(section);
-  EXPECT_EQ(later.OpenDialogInitialDir, NativePath("kept"));
+  EXPECT_EQ(later.OpenDialogInitialDir, Chosen("kept"));
 }
 
 }  // namespace

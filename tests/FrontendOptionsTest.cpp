@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "engine/EngineTexts.h"
+#include "frontend/AboutBox.h"
 #include "frontend/CommandWords.h"
+#include "frontend/DialogResults.h"
 #include "frontend/FileDialogs.h"
+#include "frontend/FormControls.h"
 #include "frontend/OptionSettings.h"
 #include "frontend/WindowLayout.h"
 #include "frontend/WindowPlacement.h"
@@ -29,9 +32,12 @@ class FrontendOptionsTest : public ScratchDirTest {
   frontend::TSettingsSection Section(const std::string& name = frontend::kOptionsSection) {
     return frontend::TSettingsSection(name, WinPath("qvx32w.INI"));
   }
+  // The file's text with its line ends as "\n" (the Windows build writes CR LF).
   std::string SettingsText() const {
     const Bytes bytes = ReadNative("qvx32w.INI");
-    return std::string(bytes.begin(), bytes.end());
+    std::string text(bytes.begin(), bytes.end());
+    std::erase(text, '\r');
+    return text;
   }
 };
 
@@ -322,6 +328,46 @@ TEST(FrontendLayoutTest, RulesForPlacesAndCaptions) {
   EXPECT_EQ(frontend::MainCaption("arc"), "QVX32 Windows | arc");
 }
 
+TEST(FrontendLayoutTest, EveryControlFitsInItsWindow) {
+  struct Case {
+    const char* name;
+    frontend::TControl control;
+    frontend::TSize window;
+  };
+  const auto& add = frontend::kAddDialogControls;
+  const auto& extract = frontend::kExtractDialogControls;
+  const auto& about = frontend::kAboutBoxControls;
+  const auto& options = frontend::kOptionsWindowControls;
+  const frontend::TSize notebookPage{options.TabbedNotebook1.place.width,
+                                     options.TabbedNotebook1.place.height};
+  const std::vector<Case> cases = {
+      {"Add: name box", add.Edit1, frontend::kAddClientSize},
+      {"Add: browse button", add.SpeedButton1, frontend::kAddClientSize},
+      {"Add: list", add.ListBox1, frontend::kAddClientSize},
+      {"Add: Cancel", add.Button3, frontend::kAddClientSize},
+      {"Extract: directory box", extract.DE1, frontend::kExtractClientSize},
+      {"Extract: Cancel", extract.Button2, frontend::kExtractClientSize},
+      {"About: OK", about.Button1, frontend::kAboutClientSize},
+      {"About: title", about.Label1, frontend::kAboutClientSize},
+      {"Options: notebook", options.TabbedNotebook1, frontend::kOptionsClientSize},
+      {"Options: default", options.Button2, frontend::kOptionsClientSize},
+      {"Options: error log box", options.ErrorLogBox, notebookPage},
+      {"Options: attributes box", options.AttributesBox, notebookPage},
+      {"Options: refresh on the Add page", options.CheckBox5, notebookPage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const frontend::TPlace& p = c.control.place;
+    EXPECT_GE(p.x, 0);
+    EXPECT_GE(p.y, 0);
+    EXPECT_LE(p.x + p.width, c.window.width);
+    EXPECT_LE(p.y + p.height, c.window.height);
+  }
+  // Buttons in one row do not overlap.
+  EXPECT_LE(add.Button2.place.x + add.Button2.place.width, add.Button3.place.x);
+  EXPECT_LE(options.Button1.place.x + options.Button1.place.width, options.Button2.place.x);
+}
+
 TEST(FrontendFileDialogsTest, FiltersAndExtensions) {
   using frontend::TFileDialog;
   const auto& open = frontend::FileDialogSpec(TFileDialog::OpenArchive);
@@ -333,12 +379,38 @@ TEST(FrontendFileDialogsTest, FiltersAndExtensions) {
   EXPECT_FALSE(open.mustExist) << "a typed name need not exist";
   EXPECT_EQ(frontend::FileDialogSpec(TFileDialog::OpenAnyFile).initialFilter, 1);
   const auto& save = frontend::FileDialogSpec(TFileDialog::SaveArchive);
+  EXPECT_TRUE(save.save);
   ASSERT_EQ(save.filters.size(), 1u);
   EXPECT_FALSE(save.confirmOverwrite);
   EXPECT_EQ(save.defaultExtension, "qvx");
   const auto& add = frontend::FileDialogSpec(TFileDialog::AddFiles);
   EXPECT_TRUE(add.filters.empty());
   EXPECT_TRUE(add.multiSelect);
+}
+
+TEST(FrontendDialogResultsTest, AddAndExtractDialogsHandBackTheirFields) {
+  struct Case {
+    const char* name;
+    std::string archive;
+    std::vector<std::string> files;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {"name with blanks and a file twice", " arc ", {"/f/a", "/f/a"}, " arc \r\n/f/a\r\n/f/a\r\n"},
+      {"no files", "arc", {}, ""},
+      {"blank name", "  ", {"/f/a"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(frontend::AddDialogResult(c.archive, c.files), c.result);
+  }
+  EXPECT_EQ(frontend::ExtractDialogResult(true, "/any/where"), "/any/where");
+  EXPECT_EQ(frontend::ExtractDialogResult(false, "/any/where"), "");
+}
+
+TEST(FrontendAboutBoxTest, OnlyAnAddressBecomesAMailLink) {
+  EXPECT_EQ(frontend::MailLink("someone@example.org"), "MailTo:someone@example.org");
+  EXPECT_EQ(frontend::MailLink("https://example.org"), "https://example.org");
 }
 
 }  // namespace
