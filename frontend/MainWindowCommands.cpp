@@ -140,6 +140,8 @@ std::optional<bool> TMainWindowCommands::Execute(bool useFileList, bool report) 
   } catch (const std::exception& error) {
     abandonedBy = error.what();
     if (abandonedBy.empty()) abandonedBy = kCommandAbandoned;
+  } catch (...) {
+    abandonedBy = kCommandAbandoned;
   }
   busy_ = false;
 

@@ -28,8 +28,6 @@ class TSettingsSection {
   // `file` defaults to the settings file; tests name another.
   explicit TSettingsSection(std::string section, std::string file = SettingsFilePath());
 
-  const std::string& Name() const { return section_; }
-
   // The value, blanks at either end removed; nothing when the file, the section or the key is
   // missing.
   std::optional<std::string> Read(const std::string& key) const;

@@ -95,10 +95,6 @@ class FrontendCommandsTest : public ScratchDirTest {
     EXPECT_TRUE(RunCommand(extra, &listing));
     return Rows(listing);
   }
-  bool MessagesShow(const std::string& line) const {
-    const auto& lines = messages.lines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
 
   InMemoryMessagesWindow messages;
   InMemoryListingGrid grid;
@@ -260,11 +256,11 @@ TEST_F(FrontendCommandsTest, ARelativeNameOpensUnderItsFullName) {
 
 TEST_F(FrontendCommandsTest, FailedCommandsKeepTheirMessagesVisible) {
   ASSERT_TRUE(RunCommand({"b", "-psecret", WinPath("locked.qvx"), WinPath("src\\a.txt")}));
-  WriteNative("junk.qvx", "this is not an archive at all, only some text");
+  WriteNative("plain.bin", MakeBytes(3000, 5));
   struct Case {
     const char* name;
     std::function<void()> run;
-    std::string line;  // a line the messages window shows afterwards
+    std::string line;  // the beginning of a line the messages window shows afterwards
   };
   const std::vector<Case> cases = {
       {"extract refused before any archive is open",
@@ -275,14 +271,19 @@ TEST_F(FrontendCommandsTest, FailedCommandsKeepTheirMessagesVisible) {
        texts::kInvalidArchiveName},
       {"add refused without the password", [this] { AddFiles("locked.qvx", {"src/b.txt"}); },
        texts::kUsePassword},
-      {"add to a file that is no archive", [this] { AddFiles("junk.qvx", {"src/b.txt"}); },
-       texts::kLineInvalidArchive + WinPath("junk.qvx")},
-      {"split of a missing file",
+      {"merge of a file that was never split",
        [this] {
-         openAnswer = Chosen("missing.bin");
+         openAnswer = Chosen("plain.bin");
+         commands.Merge();
+       },
+       texts::kNotSplit},
+      {"split into pieces too small to hold the header",
+       [this] {
+         options.SetText(TOptionControl::SpinEdit1, "10");
+         openAnswer = Chosen("plain.bin");
          commands.Split();
        },
-       texts::kFileNotFound + WinPath("missing.bin")},
+       texts::kInvalidSplitSize},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,12 +291,14 @@ TEST_F(FrontendCommandsTest, FailedCommandsKeepTheirMessagesVisible) {
     outcomes.clear();
     c.run();
     EXPECT_TRUE(messages.visible());
-    EXPECT_TRUE(MessagesShow(c.line));
+    EXPECT_TRUE(std::any_of(messages.lines().begin(), messages.lines().end(),
+                            [&c](const std::string& line) { return line.starts_with(c.line); }));
     ASSERT_FALSE(outcomes.empty());
     EXPECT_TRUE(outcomes.front().failed);
   }
   // Refused adding: the listing that follows beeps when it is refused too.
   EXPECT_GE(beeps, 1);
+  EXPECT_EQ(ReadNative("plain.bin"), MakeBytes(3000, 5));
   AddFiles("fine.qvx", {"src/a.txt"});
   EXPECT_FALSE(messages.visible());
 }
