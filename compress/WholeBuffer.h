@@ -26,8 +26,4 @@ bool InflateWhole(std::span<const std::uint8_t> input, std::span<std::uint8_t> o
 // Continues a CRC-32 (ISO-HDLC, as zlib's) over more bytes; start with 0.
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size);
 
-// The CRC-32 of two runs of bytes one after the other, from the CRC-32 of each and the length of
-// the second, without the bytes themselves.
-std::uint32_t Crc32Combine(std::uint32_t first, std::uint32_t second, std::int64_t secondLength);
-
 }  // namespace qvx

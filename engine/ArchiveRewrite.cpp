@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "compress/DeflatePiece.h"
 #include "compress/WholeBuffer.h"
 #include "engine/ArchiveError.h"
 
@@ -39,7 +40,7 @@ std::int32_t ArchiveRewrite::Append(platform::File& source, std::int64_t offset,
     StartWriteback();
     if (copied) copied(piece);
   }
-  if (size > 0) crc_ = crc && crc_ ? std::optional(Crc32Combine(*crc_, *crc, size)) : std::nullopt;
+  if (size > 0) crc_ = crc && crc_ ? std::optional(CombineCrc32(*crc_, *crc, size)) : std::nullopt;
   return static_cast<std::int32_t>(start);
 }
 

@@ -25,8 +25,12 @@ class ArchiveRewrite {
   ArchiveRewrite(const ArchiveRewrite&) = delete;
   ArchiveRewrite& operator=(const ArchiveRewrite&) = delete;
 
-  // The new archive's data area, written from offset 0.
-  TStream& output() { return stream_; }
+  // The new archive's data area, written from offset 0. What is written here directly is not
+  // followed by the checksum of the new file, which is then read back at the commit.
+  TStream& output() {
+    crc_.reset();
+    return stream_;
+  }
 
   // Tells the caller how many bytes one piece of a copy added, once they are written.
   using CopyProgress = std::function<void(std::int64_t bytes)>;
