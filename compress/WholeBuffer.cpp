@@ -1,10 +1,14 @@
 #include "compress/WholeBuffer.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <array>
 #include <memory>
 #include <new>
+#include <vector>
+
+#include "compress/DeflatePiece.h"
 
 namespace qvx {
 
@@ -56,7 +60,75 @@ libdeflate_decompressor& Decompressor() {
   return *decompressor;
 }
 
+// Where the last block of a complete raw deflate stream begins and where its data ends, in bits
+// from the start of the stream.
+struct FinalBlock {
+  std::size_t headerBit = 0;
+  std::size_t endBit = 0;
+};
+
+// Walks the blocks of a raw deflate stream by inflating it and stopping at every block boundary;
+// the inflated bytes are thrown away.
+FinalBlock LocateFinalBlock(std::span<const std::uint8_t> deflated) {
+  z_stream stream{};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
+  struct Ender {
+    z_stream& stream;
+    ~Ender() { inflateEnd(&stream); }
+  } ender{stream};
+  std::vector<Bytef> scratch(std::size_t{256} << 10);
+  stream.next_in = const_cast<Bytef*>(deflated.data());
+  stream.avail_in = static_cast<uInt>(deflated.size());
+  FinalBlock found;
+  for (;;) {
+    stream.next_out = scratch.data();
+    stream.avail_out = static_cast<uInt>(scratch.size());
+    if (inflate(&stream, Z_BLOCK) != Z_OK) throw ECompressionError(kZlibErrorText);
+    // At a block boundary: the bits left unread of the last byte taken (fewer than eight there),
+    // and whether the block just ended was the last one.
+    constexpr int kAtBoundary = 128;
+    constexpr int kLastBlock = 64;
+    if ((stream.data_type & kAtBoundary) == 0) continue;
+    const std::size_t consumed = static_cast<std::size_t>(stream.next_in - deflated.data());
+    const std::size_t bit = consumed * 8 - static_cast<std::size_t>(stream.data_type & 7);
+    if ((stream.data_type & kLastBlock) != 0) {
+      found.endBit = bit;
+      return found;
+    }
+    found.headerBit = bit;
+  }
+}
+
 }  // namespace
+
+DeflatedPiece DeflatePiece(std::span<const std::uint8_t> /*history*/,
+                           std::span<const std::uint8_t> piece, TFileCompressionLevel level,
+                           bool last) {
+  // libdeflate makes complete streams only, and has no way to be primed with the history: each
+  // piece is a complete raw deflate stream of its own, whose last block is then made non-final and
+  // closed the way a sync flush closes its data.
+  libdeflate_compressor& compressor = CompressorFor(level);
+  DeflatedPiece result;
+  result.crc = libdeflate_crc32(0, piece.data(), piece.size());
+  result.adler = libdeflate_adler32(1, piece.data(), piece.size());
+  result.bytes.resize(libdeflate_deflate_compress_bound(&compressor, piece.size()) + 5);
+  const std::size_t length = libdeflate_deflate_compress(&compressor, piece.data(), piece.size(),
+                                                         result.bytes.data(), result.bytes.size());
+  if (length == 0) throw ECompressionError(kZlibErrorText);
+  result.bytes.resize(length);
+  if (last) return result;
+
+  const FinalBlock final = LocateFinalBlock(result.bytes);
+  result.bytes[final.headerBit / 8] &= static_cast<std::uint8_t>(~(1u << (final.headerBit % 8)));
+  result.bytes.resize((final.endBit + 7) / 8);
+  // An empty stored block: three zero header bits right after the data, then up to the byte
+  // boundary, then its length 0 and the length's complement.
+  const std::size_t spareBits = result.bytes.size() * 8 - final.endBit;
+  if (spareBits > 0) result.bytes.back() &= static_cast<std::uint8_t>(0xFFu >> spareBits);
+  if (spareBits < 3) result.bytes.push_back(0);
+  result.bytes.insert(result.bytes.end(), {0x00, 0x00, 0xFF, 0xFF});
+  return result;
+}
 
 std::optional<std::size_t> DeflateWhole(std::span<const std::uint8_t> input,
                                         TFileCompressionLevel level,

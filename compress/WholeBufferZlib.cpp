@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
+#include "compress/DeflatePiece.h"
 #include "compress/WholeBuffer.h"
 
 namespace qvx {
@@ -34,6 +36,47 @@ bool InflateWhole(std::span<const std::uint8_t> input, std::span<std::uint8_t> o
   const int result =
       uncompress2(output.empty() ? &none : output.data(), &produced, input.data(), &consumed);
   return result == Z_OK && produced == output.size();
+}
+
+DeflatedPiece DeflatePiece(std::span<const std::uint8_t> history,
+                           std::span<const std::uint8_t> piece, TFileCompressionLevel level,
+                           bool last) {
+  // A raw deflate stream primed with the history, ended by a sync flush or, for the last piece, by
+  // finishing the stream.
+  z_stream stream{};
+  if (deflateInit2(&stream, ZlibLevel(level), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
+    throw ECompressionError(kZlibErrorText);
+  }
+  struct Ender {
+    z_stream& stream;
+    ~Ender() { deflateEnd(&stream); }
+  } ender{stream};
+  if (!history.empty() &&
+      deflateSetDictionary(&stream, history.data(), static_cast<uInt>(history.size())) != Z_OK) {
+    throw ECompressionError(kZlibErrorText);
+  }
+  DeflatedPiece result;
+  result.crc = Crc32Update(0, piece.data(), piece.size());
+  result.adler =
+      static_cast<std::uint32_t>(adler32(1, piece.data(), static_cast<uInt>(piece.size())));
+  // Room for the whole output with the flush's marks; grown should a flush need more.
+  result.bytes.resize(deflateBound(&stream, static_cast<uLong>(piece.size())) + 16);
+  stream.next_in = const_cast<Bytef*>(piece.data());
+  stream.avail_in = static_cast<uInt>(piece.size());
+  const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+  for (;;) {
+    const std::size_t written = stream.total_out;
+    stream.next_out = result.bytes.data() + written;
+    stream.avail_out = static_cast<uInt>(result.bytes.size() - written);
+    const int code = deflate(&stream, flush);
+    if (code < 0 && code != Z_BUF_ERROR) throw ECompressionError(kZlibErrorText);
+    const bool done = last ? code == Z_STREAM_END : stream.avail_out > 0;
+    if (done) break;
+    result.bytes.resize(result.bytes.size() * 2);
+  }
+  result.bytes.resize(stream.total_out);
+  return result;
 }
 
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size) {

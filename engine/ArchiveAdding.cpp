@@ -79,59 +79,19 @@ SkippedFile TooLarge(const std::string& path) {
   return {std::string(texts::kArchiveTooLarge) + " (" + path + ")", {}};
 }
 
-// A temporary file beside the archive that holds the bytes of a file too large to hold in memory on
-// their way into the archive; removed with the holder.
-class HolderFile {
- public:
-  explicit HolderFile(TZLBArchive& engine) : name_(engine.GetTempArchiveName()) {
-    try {
-      file_.emplace(platform::File::OpenReadWrite(name_));
-    } catch (...) {
-      platform::DeleteFile(name_);
-      throw;
-    }
-    stream_.emplace(*file_);
-  }
-  ~HolderFile() {
-    stream_.reset();
-    file_.reset();
-    platform::DeleteFile(name_);
-  }
-  HolderFile(const HolderFile&) = delete;
-  HolderFile& operator=(const HolderFile&) = delete;
-
-  TStream& stream() { return *stream_; }
-  platform::File& file() { return *file_; }
-
- private:
-  std::string name_;
-  std::optional<platform::File> file_;
-  std::optional<TFileStream> stream_;
-};
-
 // A data block ready to be appended: its entry complete but for Offset, and exactly the bytes that
-// go into the archive (deflated or verbatim), held in memory or, for a large file, in a holder.
+// go into the archive (deflated or verbatim).
 struct PreparedBlock {
   TRegistryEntry entry;
   std::vector<std::uint8_t> held;
-  std::unique_ptr<HolderFile> spilled;
 };
 
-// Makes the block of the whole source. `entry` brings the fields that the block does not set
-// (Name, Path, FileDate).
+// Makes the block of the whole source, which fits in memory. `entry` brings the fields that the
+// block does not set (Name, Path, FileDate).
 PreparedBlock PrepareBlock(TZLBArchive& engine, TStream& source, TRegistryEntry entry,
                            const ByteProgress& progress = {}) {
-  const std::int64_t size = source.Size();
-  if (size <= kInMemoryDeflateLimit) {
-    std::vector<std::uint8_t> held =
-        HoldDataBlock(source, engine.CompressionLevel, entry, progress);
-    return {entry, std::move(held), nullptr};
-  }
-  HolderFile deflated(engine);
-  auto bytes = std::make_unique<HolderFile>(engine);
-  WriteDataBlock(bytes->stream(), source, engine.CompressionLevel, deflated.stream(), entry,
-                 progress);
-  return {entry, {}, std::move(bytes)};
+  std::vector<std::uint8_t> held = HoldDataBlock(source, engine.CompressionLevel, entry, progress);
+  return {entry, std::move(held)};
 }
 
 // How the preparation of a file tells the engine what it is doing.
@@ -140,21 +100,21 @@ struct ProgressHooks {
   std::function<void(std::int64_t done)> advanced;  // bytes of the file read so far
 };
 
-// A file that a worker left for the writer: too large to hold in memory, it is streamed through
-// holder files beside the archive when the writer comes to it.
+// A file that a worker left for the writer: too large to hold in memory, it is deflated in pieces
+// straight into the new archive when the writer comes to it.
 struct LeftToWriter {};
 
-// Prepares the block of a source file, or returns the text that reports why the file is skipped:
-// it is no regular file, cannot be opened or read, or is too large for an archive. FileDate becomes
-// the file's last-write time (kept from `entry` when that cannot be read); it is taken before the
-// contents, so a change made while they are read leaves the entry older than the file. Unless
-// `mayStream`, a file too large to hold is left to the writer before `started` hears of it.
-// Anything else, a cancelling progress handler included, passes on.
-std::variant<PreparedBlock, SkippedFile, LeftToWriter> PrepareFileBlock(TZLBArchive& engine,
-                                                                        const std::string& path,
-                                                                        TRegistryEntry entry,
-                                                                        const ProgressHooks& hooks,
-                                                                        bool mayStream) {
+// What became of a source file: a block to append, the entry of a block already appended, or the
+// report of why it was skipped; or the file was left to the writer.
+using FileOutcome = std::variant<PreparedBlock, TRegistryEntry, SkippedFile, LeftToWriter>;
+
+// Opens a source file and hands it, with its entry, to `store`; or returns the text that reports
+// why the file is skipped: it is no regular file, cannot be opened or read, or is too large for an
+// archive. FileDate becomes the file's last-write time (kept from `entry` when that cannot be
+// read); it is taken before the contents, so a change made while they are read leaves the entry
+// older than the file. Anything else, a cancelling progress handler included, passes on.
+template <typename Store>
+FileOutcome WithSourceFile(const std::string& path, TRegistryEntry entry, Store&& store) {
   const std::string unableToOpen = texts::Format(texts::kUnableToOpenFile, path);
   try {
     // A FIFO or a device would block the open or never end; they are never opened.
@@ -162,10 +122,7 @@ std::variant<PreparedBlock, SkippedFile, LeftToWriter> PrepareFileBlock(TZLBArch
     entry.SetFileDate(platform::GetFileDate(path).value_or(entry.FileDate()));
     platform::File file = platform::File::OpenRead(path, platform::FileLock::Shared);
     TFileStream stream(file);
-    const std::int64_t size = stream.Size();
-    if (!mayStream && size > kInMemoryDeflateLimit) return LeftToWriter{};
-    hooks.started(size);
-    return PrepareBlock(engine, stream, entry, hooks.advanced);
+    return store(stream, entry);
   } catch (const EArchiveCancelled&) {
     throw;
   } catch (const EArchiveError&) {
@@ -182,11 +139,7 @@ std::variant<PreparedBlock, SkippedFile, LeftToWriter> PrepareFileBlock(TZLBArch
 // Appends a prepared block to the new archive and returns its entry with Offset set. Raises
 // EArchiveError, with nothing written, when the archive would pass its size limit.
 TRegistryEntry AppendBlock(ArchiveRewrite& rewrite, PreparedBlock& block) {
-  if (block.spilled) {
-    block.entry.SetOffset(rewrite.Append(block.spilled->file(), 0, block.entry.PackedSize()));
-  } else {
-    block.entry.SetOffset(rewrite.Append(block.held));
-  }
+  block.entry.SetOffset(rewrite.Append(block.held));
   return block.entry;
 }
 
@@ -201,7 +154,7 @@ struct SourceFile {
 // What a worker's preparation of a source file came to, kept until the writer reaches the file.
 struct FilePreparation {
   std::optional<std::int64_t> openedSize;  // set when the file was opened: its size
-  std::variant<PreparedBlock, SkippedFile, LeftToWriter> outcome;
+  FileOutcome outcome;
 };
 
 // Memory that blocks being prepared and waiting for the writer may take at once.
@@ -229,7 +182,13 @@ class SourcePreparation {
     const SourceFile& source = sources_[next_++];
     FilePreparation prepared = pool_.Take();
     if (std::holds_alternative<LeftToWriter>(prepared.outcome)) {
-      prepared.outcome = PrepareFileBlock(engine_, *source.path, EntryFor(source), hooks, true);
+      prepared.outcome = WithSourceFile(
+          *source.path, EntryFor(source), [&](TFileStream& file, TRegistryEntry& entry) {
+            hooks.started(file.Size());
+            WriteDataBlock(rewrite.output(), file, engine_.CompressionLevel, entry, hooks.advanced,
+                           {engine_.PreparingThreads});
+            return entry;
+          });
     } else if (prepared.openedSize) {
       hooks.started(*prepared.openedSize);
       if (*prepared.openedSize > 0 && std::holds_alternative<PreparedBlock>(prepared.outcome)) {
@@ -237,6 +196,7 @@ class SourcePreparation {
       }
     }
     if (auto* failure = std::get_if<SkippedFile>(&prepared.outcome)) return std::move(*failure);
+    if (auto* written = std::get_if<TRegistryEntry>(&prepared.outcome)) return *written;
     try {
       return AppendBlock(rewrite, std::get<PreparedBlock>(prepared.outcome));
     } catch (const EArchiveError&) {
@@ -259,8 +219,14 @@ class SourcePreparation {
       prepared.openedSize = size;
       reserve(2 * size);
     };
-    prepared.outcome = PrepareFileBlock(engine_, *source.path, EntryFor(source),
-                                        {started, [](std::int64_t) {}}, false);
+    prepared.outcome =
+        WithSourceFile(*source.path, EntryFor(source),
+                       [this, &started](TFileStream& file, TRegistryEntry& entry) -> FileOutcome {
+                         const std::int64_t size = file.Size();
+                         if (size > kInMemoryDeflateLimit) return LeftToWriter{};
+                         started(size);
+                         return PrepareBlock(engine_, file, entry);
+                       });
     return prepared;
   }
 

@@ -1,6 +1,7 @@
 #include "engine/DataBlock.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "compress/WholeBuffer.h"
 #include "engine/ArchiveError.h"
 #include "engine/Crc32.h"
+#include "engine/OrderedWorkPool.h"
 
 namespace qvx {
 
@@ -27,9 +29,9 @@ void SetBlockFields(TRegistryEntry& entry, std::int64_t size, std::int64_t packe
 }
 
 // Reads the whole source from its start in pieces, each into the span that `place` gives for it,
-// checksums them and hands each to `consume`. Returns the CRC-32.
-template <typename Place, typename Consume>
-std::uint32_t ReadSource(TStream& source, std::int64_t size, Place&& place, Consume&& consume,
+// and checksums them. Returns the CRC-32.
+template <typename Place>
+std::uint32_t ReadSource(TStream& source, std::int64_t size, Place&& place,
                          const ByteProgress& progress) {
   std::uint32_t crc = 0;
   source.SetPosition(0);
@@ -37,7 +39,6 @@ std::uint32_t ReadSource(TStream& source, std::int64_t size, Place&& place, Cons
     const std::span<std::uint8_t> piece = place(done, std::min(size - done, kCopyChunkSize));
     source.ReadBuffer(piece.data(), static_cast<std::int64_t>(piece.size()));
     crc = Crc32Update(crc, piece.data(), piece.size());
-    consume(piece);
     done += static_cast<std::int64_t>(piece.size());
     if (progress) progress(done);
   }
@@ -55,8 +56,7 @@ std::vector<std::uint8_t> HoldDataBlock(TStream& source, TFileCompressionLevel l
     return std::span(contents).subspan(static_cast<std::size_t>(at),
                                        static_cast<std::size_t>(length));
   };
-  const std::uint32_t crc = ReadSource(
-      source, size, place, [](auto) {}, progress);
+  const std::uint32_t crc = ReadSource(source, size, place, progress);
   std::vector<std::uint8_t> packed(contents.empty() ? 0 : contents.size() - 1);
   const std::optional<std::size_t> length = DeflateWhole(contents, level, packed);
   SetBlockFields(entry, size, static_cast<std::int64_t>(length.value_or(0)), crc,
@@ -66,43 +66,136 @@ std::vector<std::uint8_t> HoldDataBlock(TStream& source, TFileCompressionLevel l
   return packed;
 }
 
-void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level, TStream& holder,
-                    TRegistryEntry& entry, const ByteProgress& progress) {
+namespace {
+
+// Memory that pieces being deflated and waiting to be appended may take at once: room for three
+// pieces with their deflated forms, enough to keep the threads of a small machine busy.
+constexpr std::int64_t kPieceBudget =
+    std::int64_t{3} * 2 * (kDeflatePieceSize + kDeflateHistorySize);
+
+struct AppendedPieces {
+  std::int64_t packed = 0;  // bytes appended
+  std::uint32_t crc = 0;    // of the whole source
+};
+
+// Appends the source as pieces: deflated as one zlib stream when `deflating`, else verbatim.
+// Returns nothing, as soon as that is certain, when the deflated stream would not be smaller than
+// the source; what was appended of it then stays for the caller to cut off. Raises EArchiveError
+// when the archive, now `offset` bytes long, would pass its size limit.
+std::optional<AppendedPieces> AppendPieces(TStream& archive, std::int64_t offset, TStream& source,
+                                           std::int64_t size, TFileCompressionLevel level,
+                                           bool deflating, const PieceWork& work,
+                                           const ByteProgress& progress) {
+  const auto pieceSize = static_cast<std::int64_t>(std::max<std::size_t>(work.pieceSize, 1));
+  // Even an empty source is one piece: a zlib stream needs its last block.
+  const auto count =
+      static_cast<std::size_t>(std::max<std::int64_t>((size + pieceSize - 1) / pieceSize, 1));
+  const auto lengthOf = [&](std::size_t index) {
+    return std::min(pieceSize, size - static_cast<std::int64_t>(index) * pieceSize);
+  };
+  std::mutex reading;
+  const auto prepare = [&](std::size_t index,
+                           const OrderedWorkPool<DeflatedPiece>::Reserve& reserve) {
+    const std::int64_t start = static_cast<std::int64_t>(index) * pieceSize;
+    const std::int64_t length = lengthOf(index);
+    const std::int64_t history =
+        deflating ? std::min(start, static_cast<std::int64_t>(kDeflateHistorySize)) : 0;
+    reserve(2 * (history + length));
+    std::vector<std::uint8_t> input(static_cast<std::size_t>(history + length));
+    {
+      const std::lock_guard lock(reading);
+      source.SetPosition(start - history);
+      source.ReadBuffer(input.data(), history + length);
+    }
+    if (!deflating) {
+      DeflatedPiece verbatim;
+      verbatim.crc = Crc32Update(0, input.data(), input.size());
+      verbatim.bytes = std::move(input);
+      return verbatim;
+    }
+    const std::span<const std::uint8_t> all(input);
+    return DeflatePiece(all.first(static_cast<std::size_t>(history)),
+                        all.subspan(static_cast<std::size_t>(history)), level, index + 1 == count);
+  };
+  OrderedWorkPool<DeflatedPiece> pool(count, work.threads == 0 ? WorkersPerCore() : work.threads,
+                                      kPieceBudget, prepare);
+
+  AppendedPieces appended;
+  std::uint32_t adler = 1;
+  const auto append = [&](std::span<const std::uint8_t> bytes) {
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    if (offset + appended.packed + length > kMaxArchiveSize) {
+      throw EArchiveError(texts::kArchiveTooLarge);
+    }
+    archive.WriteBuffer(bytes.data(), length);
+    appended.packed += length;
+  };
+  constexpr std::int64_t kTrailerSize = 4;
+  if (deflating) append(ZlibStreamHeader(level));
+  std::int64_t done = 0;
+  for (std::size_t index = 0; index < count; ++index) {
+    const DeflatedPiece piece = pool.Take();
+    const std::int64_t length = lengthOf(index);
+    appended.crc = CombineCrc32(appended.crc, piece.crc, length);
+    adler = CombineAdler32(adler, piece.adler, length);
+    // Every piece adds bytes: once the stream cannot end shorter than the source, it is not used.
+    if (deflating &&
+        appended.packed + static_cast<std::int64_t>(piece.bytes.size()) + kTrailerSize >= size) {
+      return std::nullopt;
+    }
+    append(piece.bytes);
+    done += length;
+    if (progress) progress(done);
+  }
+  if (deflating) append(ZlibStreamTrailer(adler));
+  return appended;
+}
+
+}  // namespace
+
+void WritePiecedDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level,
+                          TRegistryEntry& entry, const ByteProgress& progress,
+                          const PieceWork& work) {
   const std::int64_t size = source.Size();
+  if (size > kMaxArchiveSize) throw EArchiveError(texts::kArchiveTooLarge);
   const std::int64_t offset = archive.Seek(0, SeekOrigin::End);
-  if (size > kMaxArchiveSize || offset + size > kMaxArchiveSize) {
+  try {
+    const bool deflating = level != fcNone;
+    std::optional<AppendedPieces> appended =
+        AppendPieces(archive, offset, source, size, level, deflating, work, progress);
+    if (!deflating || !appended) {
+      // Not smaller deflated: the source itself, read again.
+      archive.SetSize(offset);
+      archive.Seek(0, SeekOrigin::End);
+      appended = AppendPieces(archive, offset, source, size, level, false, work,
+                              deflating ? ByteProgress() : progress);
+    }
+    SetBlockFields(entry, size, appended->packed, appended->crc,
+                   deflating && appended->packed < size, level);
+  } catch (...) {
+    // Nothing of the block stays; should the cut fail too, the bytes lie unused in the data area.
+    try {
+      archive.SetSize(offset);
+    } catch (...) {
+    }
+    throw;
+  }
+  entry.SetOffset(static_cast<std::int32_t>(offset));
+}
+
+void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level,
+                    TRegistryEntry& entry, const ByteProgress& progress, const PieceWork& work) {
+  if (source.Size() > kInMemoryDeflateLimit) {
+    WritePiecedDataBlock(archive, source, level, entry, progress, work);
+    return;
+  }
+  const std::int64_t offset = archive.Seek(0, SeekOrigin::End);
+  const std::vector<std::uint8_t> block = HoldDataBlock(source, level, entry, progress);
+  if (offset + static_cast<std::int64_t>(block.size()) > kMaxArchiveSize) {
     throw EArchiveError(texts::kArchiveTooLarge);
   }
   entry.SetOffset(static_cast<std::int32_t>(offset));
-
-  if (size <= kInMemoryDeflateLimit) {
-    const std::vector<std::uint8_t> block = HoldDataBlock(source, level, entry, progress);
-    archive.WriteBuffer(block.data(), static_cast<std::int64_t>(block.size()));
-    return;
-  }
-
-  // Too large to hold: deflated as a stream into the holder while the checksum is taken.
-  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kCopyChunkSize));
-  std::uint32_t crc = 0;
-  {
-    TCompressionStream deflater(level, holder);
-    const auto place = [&chunk](std::int64_t, std::int64_t length) {
-      return std::span(chunk).first(static_cast<std::size_t>(length));
-    };
-    crc = ReadSource(
-        source, size, place,
-        [&deflater](std::span<std::uint8_t> piece) {
-          deflater.WriteBuffer(piece.data(), static_cast<std::int64_t>(piece.size()));
-        },
-        progress);
-    deflater.Finish();
-  }
-  const std::int64_t packed = holder.Size();
-  const bool deflated = packed < size;
-  TStream& block = deflated ? holder : source;
-  block.SetPosition(0);
-  archive.CopyFrom(block, deflated ? packed : size);
-  SetBlockFields(entry, size, packed, crc, deflated, level);
+  archive.WriteBuffer(block.data(), static_cast<std::int64_t>(block.size()));
 }
 
 std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStream& output,

@@ -2,10 +2,12 @@
 // Data blocks: an entry's contents in the data area, deflated when that makes them smaller and kept
 // verbatim otherwise.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "compress/DeflatePiece.h"
 #include "compress/Stream.h"
 #include "compress/ZlibStreams.h"
 #include "engine/ArchiveFormat.h"
@@ -17,17 +19,34 @@ namespace qvx {
 using ByteProgress = std::function<void(std::int64_t done)>;
 
 // Source files up to this size are deflated into memory before the choice between deflated and
-// verbatim storage; larger ones go through a temporary file.
+// verbatim storage; larger ones are deflated in pieces.
 inline constexpr std::int64_t kInMemoryDeflateLimit = 20971520;
 
+// How a large block is deflated: by how many threads at once (0: one per core) and cut where. The
+// block is the same whatever the number of threads.
+struct PieceWork {
+  unsigned threads = 0;
+  std::size_t pieceSize = kDeflatePieceSize;
+};
+
 // Appends `source` (its whole contents, from position 0) to the end of `archive` as the data block
-// of `entry`: deflates it at `level` into `holder` (empty, owned by the caller), then appends the
-// deflated bytes when they are smaller than the source and the source itself otherwise. Sets the
-// entry's Size, PackedSize, Offset, Crc, Stored and Level; Name, Path and FileDate are untouched.
-// Raises EArchiveError when the source or the archive would pass the 32-bit size limit.
-// `progress`, when set, is told how many bytes of the source have been read so far.
-void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level, TStream& holder,
-                    TRegistryEntry& entry, const ByteProgress& progress = {});
+// of `entry`: deflated at `level` when that makes it smaller than the source, the source itself
+// otherwise. A source up to kInMemoryDeflateLimit bytes is deflated in memory as a whole; a larger
+// one as pieces (WritePiecedDataBlock). Sets the entry's Size, PackedSize, Offset, Crc, Stored and
+// Level; Name, Path and FileDate are untouched. Raises EArchiveError when the source or the archive
+// would pass the 32-bit size limit. `progress`, when set, is told how many bytes of the source have
+// been read so far. On any failure the archive is left as long as it was.
+void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level,
+                    TRegistryEntry& entry, const ByteProgress& progress = {},
+                    const PieceWork& work = {});
+
+// WriteDataBlock for a source of any size, cut into pieces that are read, checksummed and deflated
+// by `work.threads` threads and appended to the archive as they come, in order, in bounded memory:
+// the pieces form one zlib stream (DeflatePiece.h). The source is read once, unless its deflated
+// form turns out not to be smaller: then the archive is cut back and the source copied verbatim.
+void WritePiecedDataBlock(TStream& archive, TStream& source, TFileCompressionLevel level,
+                          TRegistryEntry& entry, const ByteProgress& progress = {},
+                          const PieceWork& work = {});
 
 // The data block of `source` (its whole contents, from position 0, at most kInMemoryDeflateLimit
 // bytes) held in memory: the deflated bytes when they are smaller than the source, the source

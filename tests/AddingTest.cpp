@@ -326,7 +326,7 @@ TEST_F(AddingTest, BlockFormAndRatioLineFollowTheContents) {
   }
 }
 
-TEST_F(AddingTest, LargeFileGoesThroughTemporaryHoldersThatAreRemoved) {
+TEST_F(AddingTest, LargeFileGoesStraightIntoTheNewArchive) {
   // 21,000,000 bytes, mostly a hole, with a few marks so that the contents are checked.
   constexpr std::size_t kSize = 21000000;
   Bytes expected(kSize, 0);
@@ -348,8 +348,8 @@ TEST_F(AddingTest, LargeFileGoesThroughTemporaryHoldersThatAreRemoved) {
   };
   engine->AddFileList(WinPath("big.bin"));
 
-  // The new archive and at least one holder were on disk at once while the file was read.
-  EXPECT_GE(mostTemporaries, 2u);
+  // The block went straight into the new archive: no holder file beside it.
+  EXPECT_EQ(mostTemporaries, 1u);
   EXPECT_EQ(TemporaryFilesLeft(), std::vector<std::string>{});
   const test::ArchiveOnDisk disk = ReadDisk();
   EXPECT_EQ(disk.Named("big.bin").Stored(), 0);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "compress/ZlibStreams.h"
 #include "engine/ArchiveError.h"
 #include "engine/ArchiveFormat.h"
 #include "engine/DataBlock.h"
@@ -296,10 +297,9 @@ TEST(DataBlock, StorageDecisionAndRoundTrip) {
     const Bytes prefix = test::MakeBytes(77, 4);
     archive.WriteBuffer(prefix.data(), 77);
     TMemoryStream source = StreamOf(c.content);
-    TMemoryStream holder;
     TRegistryEntry entry;
     entry.SetName("kept.txt");
-    WriteDataBlock(archive, source, c.level, holder, entry);
+    WriteDataBlock(archive, source, c.level, entry);
 
     EXPECT_EQ(entry.Name(), "kept.txt");
     EXPECT_EQ(entry.Size(), static_cast<std::int32_t>(c.content.size()));
@@ -325,9 +325,8 @@ TEST(DataBlock, DamagedBlocksRaiseInsteadOfProducingShortOutput) {
   const Bytes content = test::MakeBytes(100000, 5, true);
   TMemoryStream archive;
   TMemoryStream source = StreamOf(content);
-  TMemoryStream holder;
   TRegistryEntry entry;
-  WriteDataBlock(archive, source, fcDefault, holder, entry);
+  WriteDataBlock(archive, source, fcDefault, entry);
   ASSERT_EQ(entry.Stored(), 0);
 
   TRegistryEntry claimsMore = entry;
@@ -352,6 +351,153 @@ TEST(DataBlock, DamagedBlocksRaiseInsteadOfProducingShortOutput) {
     EXPECT_ANY_THROW(ReadDataBlock(archive, negative, out)) << "stored " << stored;
   }
   EXPECT_EQ(out.Size(), 0);
+}
+
+// A source whose reads fail once `readable` bytes lie before the read position's end.
+class BrokenSource final : public TStream {
+ public:
+  BrokenSource(const Bytes& bytes, std::int64_t readable) : readable_(readable) {
+    inner.data() = bytes;
+  }
+  std::int64_t Read(void* buffer, std::int64_t count) override {
+    if (inner.Position() + count > readable_) throw EStreamError("Stream read error");
+    return inner.Read(buffer, count);
+  }
+  std::int64_t Write(const void* buffer, std::int64_t count) override {
+    return inner.Write(buffer, count);
+  }
+  std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override {
+    return inner.Seek(offset, origin);
+  }
+
+ private:
+  TMemoryStream inner;
+  std::int64_t readable_;
+};
+
+// The block a pieced write appends after a 77-byte prefix, with its entry.
+struct PiecedBlock {
+  TRegistryEntry entry;
+  Bytes archive;
+};
+
+PiecedBlock WritePieced(const Bytes& content, TFileCompressionLevel level, const PieceWork& work) {
+  TMemoryStream archive;
+  const Bytes prefix = test::MakeBytes(77, 4);
+  archive.WriteBuffer(prefix.data(), 77);
+  TMemoryStream source = StreamOf(content);
+  PiecedBlock block;
+  WritePiecedDataBlock(archive, source, level, block.entry, {}, work);
+  block.archive = archive.data();
+  return block;
+}
+
+TEST(DataBlock, PiecedBlockIsOneZlibStreamTheSameWhateverTheThreads) {
+  constexpr std::size_t kPiece = 4096;
+  const Bytes text = test::MakeBytes(10 * kPiece + 5, 9, true);
+  for (const std::size_t size :
+       {kPiece - 1, kPiece, kPiece + 1, 3 * kPiece, 3 * kPiece + 1, text.size()}) {
+    SCOPED_TRACE(size);
+    const Bytes content(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(size));
+    const PiecedBlock one = WritePieced(content, fcDefault, {1, kPiece});
+    for (const unsigned threads : {2u, 3u}) {
+      const PiecedBlock more = WritePieced(content, fcDefault, {threads, kPiece});
+      EXPECT_TRUE(more.archive == one.archive) << threads << " threads";
+      EXPECT_TRUE(more.entry.bytes() == one.entry.bytes()) << threads << " threads";
+    }
+    const TRegistryEntry& entry = one.entry;
+    ASSERT_EQ(entry.Stored(), 0);
+    EXPECT_EQ(entry.Level(), fcDefault);
+    EXPECT_EQ(entry.Offset(), 77);
+    EXPECT_EQ(entry.Size(), static_cast<std::int32_t>(size));
+    EXPECT_EQ(entry.Crc(), static_cast<std::uint32_t>(
+                               crc32(0, content.data(), static_cast<uInt>(content.size()))));
+    ASSERT_EQ(one.archive.size(), 77u + static_cast<std::size_t>(entry.PackedSize()));
+
+    // Plain zlib takes the block as exactly one stream of the contents.
+    const Bytes block(one.archive.begin() + 77, one.archive.end());
+    Bytes inflated(size);
+    auto produced = static_cast<uLongf>(size);
+    auto consumed = static_cast<uLong>(block.size());
+    ASSERT_EQ(uncompress2(inflated.data(), &produced, block.data(), &consumed), Z_OK);
+    EXPECT_EQ(consumed, block.size());
+    EXPECT_TRUE(inflated == content);
+    // So does the decompression stream.
+    TMemoryStream archive = StreamOf(one.archive);
+    archive.SetPosition(77);
+    TDecompressionStream inflater(archive);
+    Bytes read(size);
+    EXPECT_EQ(inflater.Read(read.data(), static_cast<std::int64_t>(size)),
+              static_cast<std::int64_t>(size));
+    EXPECT_TRUE(read == content);
+  }
+}
+
+TEST(DataBlock, PiecedBlockThatDoesNotShrinkIsTheSourceItself) {
+  constexpr std::size_t kPiece = 4096;
+  struct Case {
+    const char* what;
+    Bytes content;
+    TFileCompressionLevel level;
+  };
+  const Case cases[] = {
+      {"empty", {}, fcDefault},
+      {"one byte", {0x20}, fcMaximum},
+      {"random pieces", test::MakeBytes(5 * kPiece + 3, 10), fcDefault},
+      {"fcNone", test::MakeBytes(2 * kPiece + 1, 11, true), fcNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const unsigned threads : {1u, 2u}) {
+      const PiecedBlock block = WritePieced(c.content, c.level, {threads, kPiece});
+      EXPECT_EQ(block.entry.Stored(), 1);
+      EXPECT_EQ(block.entry.Level(), 0);
+      EXPECT_EQ(block.entry.PackedSize(), static_cast<std::int32_t>(c.content.size()));
+      EXPECT_EQ(block.entry.Crc(), static_cast<std::uint32_t>(crc32(
+                                       0, c.content.data(), static_cast<uInt>(c.content.size()))));
+      EXPECT_TRUE(Bytes(block.archive.begin() + 77, block.archive.end()) == c.content);
+    }
+  }
+}
+
+TEST(DataBlock, LargeSourceIsWrittenInPiecesTheSameWhateverTheThreads) {
+  const Bytes content =
+      test::MakeBytes(static_cast<std::size_t>(kInMemoryDeflateLimit) + 4099, 12, true);
+  std::vector<Bytes> archives;
+  for (const unsigned threads : {1u, 2u}) {
+    TMemoryStream archive;
+    TMemoryStream source = StreamOf(content);
+    TRegistryEntry entry;
+    std::int64_t lastDone = 0;
+    WriteDataBlock(archive, source, fcFastest, entry,
+                   [&lastDone](std::int64_t done) {
+                     EXPECT_GT(done, lastDone);
+                     lastDone = done;
+                   },
+                   {threads});
+    EXPECT_EQ(lastDone, static_cast<std::int64_t>(content.size()));
+    ASSERT_EQ(entry.Stored(), 0);
+    TMemoryStream out;
+    EXPECT_EQ(ReadDataBlock(archive, entry, out), entry.Crc());
+    EXPECT_TRUE(out.data() == content);
+    archives.push_back(archive.data());
+  }
+  EXPECT_TRUE(archives[0] == archives[1]);
+}
+
+TEST(DataBlock, FailedPiecedWriteLeavesTheArchiveAsLongAsItWas) {
+  constexpr std::size_t kPiece = 4096;
+  const Bytes content = test::MakeBytes(6 * kPiece, 13, true);
+  for (const unsigned threads : {1u, 2u}) {
+    TMemoryStream archive;
+    const Bytes prefix = test::MakeBytes(77, 4);
+    archive.WriteBuffer(prefix.data(), 77);
+    BrokenSource source(content, 4 * kPiece + 10);
+    TRegistryEntry entry;
+    EXPECT_THROW(WritePiecedDataBlock(archive, source, fcDefault, entry, {}, {threads, kPiece}),
+                 EStreamError);
+    EXPECT_TRUE(archive.data() == prefix) << threads << " threads";
+  }
 }
 
 }  // namespace

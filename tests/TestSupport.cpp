@@ -161,12 +161,11 @@ TRegistryEntry AppendTestBlock(TStream& archive, const std::string& path, const 
                                const Bytes& content, TFileCompressionLevel level, double fileDate) {
   TMemoryStream source;
   source.WriteBuffer(content.data(), static_cast<std::int64_t>(content.size()));
-  TMemoryStream holder;
   TRegistryEntry entry;
   entry.SetPath(path);
   entry.SetName(name);
   entry.SetFileDate(fileDate);
-  WriteDataBlock(archive, source, level, holder, entry);
+  WriteDataBlock(archive, source, level, entry);
   return entry;
 }
 

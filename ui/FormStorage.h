@@ -1,24 +1,20 @@
 #pragma once
-// A window's section of the settings file: its placement keys, then its own keys. Reading never
-// fails on a bad value; writing stops at the first key the file refuses, with an exception.
+// A Qt window's section of the settings file: its placement, read and written through the
+// toolkit-free rules of frontend/WindowPlacement.h, then its own keys through Section().
 
-#include <QAbstractButton>
 #include <QMargins>
 #include <QObject>
 #include <QRect>
-#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/ProfileFile.h"
+#include "frontend/SettingsSection.h"
+#include "frontend/WindowLayout.h"
 
 namespace qvx::ui {
-
-// The settings file, qvx32w.INI in the user's configuration directory (Windows form).
-std::string SettingsFileName();
 
 // Places the window in the middle of the screen it is on.
 void CentreOnScreen(QWidget& form);
@@ -44,25 +40,14 @@ class TFormStorage {
   // window manager has framed it is placed again, once, as soon as its border is known.
   TFrameMeasure MeasureFrame = WindowManagerFrame;
 
-  // Opens the settings file for one load or save.
-  void Open() { file_.emplace(SettingsFileName()); }
+  // The window's section of the settings file, for its own keys.
+  frontend::TSettingsSection& Section() { return section_; }
 
-  // Reads FormVersion and the placement, and applies the placement when the stored one is usable.
-  // False when the section is to be ignored (FormVersion below 0).
+  // Reads the placement and applies it when the stored one is usable. False when the section is
+  // to be ignored (FormVersion below 0).
   bool LoadPlacement();
-  // Writes FormVersion and the placement keys; `visible` as the Visible key.
+  // Writes the placement keys; `visible` as the Visible key. Throws ESettingsNotWritten.
   void SavePlacement(bool visible);
-
-  std::optional<std::string> Read(const char* key) const;
-  // A check box or radio button from "True" or "False" in any letter case; other words leave it.
-  // A radio button set to "True" clears the others of its group, one set to "False" only itself.
-  void LoadChecked(const char* key, QAbstractButton& button) const;
-  // An integer key: a value that is not a decimal integer counts as 0; nothing when missing.
-  std::optional<int> ReadInteger(const char* key) const;
-
-  // Throws std::runtime_error "Unable to write to qvx32w.INI" when the file refuses the key.
-  void Write(const char* key, const std::string& value);
-  void WriteChecked(const char* key, const QAbstractButton& button);
 
  private:
   class FrameWatcher;
@@ -76,9 +61,8 @@ class TFormStorage {
   void PlacePending();
 
   QWidget& form_;
-  std::string section_;
+  frontend::TSettingsSection section_;
   bool fixedSize_;
-  std::optional<platform::ProfileFile> file_;
   std::optional<QRect> pendingOuter_;
   std::unique_ptr<QObject> watcher_;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QIcon>
 
+#include "frontend/WindowLayout.h"
 #include "ui/QVXAbout.h"
 #include "ui/QVXOptions1.h"
 #include "ui/QVXW1.h"
@@ -28,7 +29,7 @@ bool DisplayAvailable() {
 
 int RunMainWindow(int& argc, char** argv, const std::optional<std::string>& archive) {
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("QVX32W"));
+  QApplication::setApplicationName(QString::fromLatin1(frontend::kApplicationTitle));
   QApplication::setWindowIcon(QIcon(ProgramIcon()));
   TProgramWindows windows;
   windows.F_QVX->show();

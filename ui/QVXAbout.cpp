@@ -5,18 +5,32 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "frontend/AboutBox.h"
+#include "frontend/FormControls.h"
+#include "frontend/WindowLayout.h"
 #include "ui/FontLayout.h"
 #include "ui/FormStorage.h"
+#include "ui/Text.h"
 
 namespace qvx::ui {
 
 namespace {
 
+// A control at its place; one without a size is fitted to its text.
 template <typename Control>
-Control* Place(Control* control, int x, int y) {
-  control->move(x, y);
-  control->adjustSize();
+Control* Place(Control* control, const frontend::TControl& layout) {
+  const frontend::TPlace& p = layout.place;
+  if (p.width == 0 && p.height == 0) {
+    control->move(p.x, p.y);
+    control->adjustSize();
+  } else {
+    control->setGeometry(p.x, p.y, p.width, p.height);
+  }
   return control;
+}
+
+QLabel* Label(const frontend::TControl& layout, QWidget* parent) {
+  return new QLabel(QString::fromLatin1(layout.caption), parent);
 }
 
 }  // namespace
@@ -43,8 +57,8 @@ QPixmap ProgramIcon() {
 TF_About::TF_About(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-  setWindowTitle(QStringLiteral("About QVX32W"));
-  setFixedSize(177, 115);
+  setWindowTitle(QString::fromLatin1(frontend::kAboutCaption));
+  setFixedSize(frontend::kAboutClientSize.width, frontend::kAboutClientSize.height);
   CentreOnScreen(*this);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSize(8);
@@ -52,21 +66,21 @@ TF_About::TF_About(QWidget* parent)
   setFont(font);
   OpenLink = [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); };
 
-  Image1 = new QLabel(this);
-  Image1->setGeometry(4, 4, 41, 53);
+  const frontend::TAboutBoxControls& c = frontend::kAboutBoxControls;
+  Image1 = Place(new QLabel(this), c.Image1);
   Image1->setAlignment(Qt::AlignCenter);
   Image1->setPixmap(ProgramIcon());
 
-  Label1 = new QLabel(QStringLiteral("QVX32W   (QVX32) "), this);
+  Label1 = Label(c.Label1, this);
   QFont title(QStringLiteral("Arial"));
   title.setPointSize(10);
   title.setBold(true);
   Label1->setFont(title);
-  Label1->setGeometry(56, 4, 115, 16);
-  Label5 = Place(new QLabel(QStringLiteral("version 8.10.2001"), this), 64, 24);
-  Label2 = Place(new QLabel(QStringLiteral("the QVX32W authors"), this), 68, 44);
-  Label3 = Place(new QLabel(QStringLiteral("mailto:"), this), 16, 64);
-  Label4 = new QLabel(QStringLiteral("qvx32w@example.org"), this);
+  Place(Label1, c.Label1);
+  Label5 = Place(Label(c.Label5, this), c.Label5);
+  Label2 = Place(Label(c.Label2, this), c.Label2);
+  Label3 = Place(Label(c.Label3, this), c.Label3);
+  Label4 = Label(c.Label4, this);
   QFont link = font;
   link.setUnderline(true);
   Label4->setFont(link);
@@ -75,10 +89,9 @@ TF_About::TF_About(QWidget* parent)
   Label4->setPalette(palette);
   Label4->setCursor(Qt::PointingHandCursor);
   Label4->installEventFilter(this);
-  Place(Label4, 56, 64);
+  Place(Label4, c.Label4);
 
-  Button1 = new QPushButton(QStringLiteral("&OK"), this);
-  Button1->setGeometry(60, 88, 75, 21);
+  Button1 = Place(new QPushButton(QString::fromLatin1(c.Button1.caption), this), c.Button1);
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, &QDialog::close);
   FitToFont(*this);
@@ -94,9 +107,7 @@ bool TF_About::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TF_About::Label4Click() {
-  QString link = Label4->text();
-  if (link.contains(QLatin1Char('@'))) link.prepend(QStringLiteral("MailTo:"));
-  OpenLink(link);
+  OpenLink(ToQString(frontend::MailLink(ToStdString(Label4->text()))));
 }
 
 }  // namespace qvx::ui

@@ -1,13 +1,14 @@
 #include "ui/QVXAdd1.h"
 
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "platform/WindowsPath.h"
-#include "ui/ArchiveFileType.h"
+#include "frontend/DialogResults.h"
+#include "frontend/FormControls.h"
+#include "frontend/LastDirectory.h"
+#include "frontend/WindowLayout.h"
+#include "ui/FileDialog.h"
 #include "ui/FontLayout.h"
-#include "ui/LastDirectory.h"
 #include "ui/Text.h"
 
 namespace qvx::ui {
@@ -15,9 +16,14 @@ namespace qvx::ui {
 namespace {
 
 template <typename Control>
-Control* Place(Control* control, int x, int y, int width, int height) {
-  control->setGeometry(x, y, width, height);
+Control* Place(Control* control, const frontend::TControl& layout) {
+  const frontend::TPlace& p = layout.place;
+  control->setGeometry(p.x, p.y, p.width, p.height);
   return control;
+}
+
+QString Caption(const frontend::TControl& layout) {
+  return QString::fromLatin1(layout.caption);
 }
 
 }  // namespace
@@ -25,22 +31,23 @@ Control* Place(Control* control, int x, int y, int width, int height) {
 TF_Add::TF_Add(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-  setWindowTitle(QStringLiteral("Add to archive"));
-  setFixedSize(324, 263);
+  setWindowTitle(QString::fromLatin1(frontend::kAddCaption));
+  setFixedSize(frontend::kAddClientSize.width, frontend::kAddClientSize.height);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSize(8);
   font.setStyleHint(QFont::SansSerif);
   setFont(font);
 
-  Place(new QLabel(QStringLiteral("Archive name:"), this), 16, 17, 76, 16);
-  Edit1 = Place(new QLineEdit(this), 92, 13, 197, 21);
-  SpeedButton1 = Place(new QToolButton(this), 292, 13, 23, 22);
-  SpeedButton1->setText(QStringLiteral("..."));
-  Button1 = Place(new QPushButton(QStringLiteral("&Add files ->"), this), 12, 43, 75, 25);
-  Button4 = Place(new QPushButton(QStringLiteral("Clear"), this), 12, 72, 75, 25);
-  ListBox1 = Place(new QListWidget(this), 92, 42, 225, 183);
-  Button2 = Place(new QPushButton(QStringLiteral("&OK"), this), 160, 232, 75, 25);
-  Button3 = Place(new QPushButton(QStringLiteral("&Cancel"), this), 240, 232, 75, 25);
+  const frontend::TAddDialogControls& c = frontend::kAddDialogControls;
+  Place(new QLabel(Caption(c.Label1), this), c.Label1);
+  Edit1 = Place(new QLineEdit(this), c.Edit1);
+  SpeedButton1 = Place(new QToolButton(this), c.SpeedButton1);
+  SpeedButton1->setText(Caption(c.SpeedButton1));
+  Button1 = Place(new QPushButton(Caption(c.Button1), this), c.Button1);
+  Button4 = Place(new QPushButton(Caption(c.Button4), this), c.Button4);
+  ListBox1 = Place(new QListWidget(this), c.ListBox1);
+  Button2 = Place(new QPushButton(Caption(c.Button2), this), c.Button2);
+  Button3 = Place(new QPushButton(Caption(c.Button3), this), c.Button3);
   Button2->setDefault(true);
 
   connect(SpeedButton1, &QToolButton::clicked, this, &TF_Add::SpeedButton1Click);
@@ -52,20 +59,17 @@ TF_Add::TF_Add(QWidget* parent)
 }
 
 void TF_Add::SpeedButton1Click() {
-  QFileDialog SaveDialog1(this, QString(), LastDirectory());
-  SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog1.setNameFilter(ArchiveFilter());
-  SaveDialog1.setDefaultSuffix(ArchiveSuffix());
-  SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
-  if (SaveDialog1.exec() == QDialog::Accepted && !SaveDialog1.selectedFiles().isEmpty()) {
-    Edit1->setText(SaveDialog1.selectedFiles().front());
-    RememberFile(Edit1->text());
-  }
+  const QStringList chosen =
+      RunFileDialog(this, frontend::TFileDialog::SaveArchive, ToQString(frontend::LastDirectory()));
+  if (chosen.isEmpty()) return;
+  Edit1->setText(chosen.front());
+  frontend::RememberFile(ToStdString(chosen.front()));
 }
 
 void TF_Add::Button1Click() {
-  const QStringList chosen = QFileDialog::getOpenFileNames(this, QString(), LastDirectory());
-  if (!chosen.isEmpty()) RememberFile(chosen.front());
+  const QStringList chosen =
+      RunFileDialog(this, frontend::TFileDialog::AddFiles, ToQString(frontend::LastDirectory()));
+  if (!chosen.isEmpty()) frontend::RememberFile(ToStdString(chosen.front()));
   ListBox1->addItems(chosen);
 }
 
@@ -84,12 +88,11 @@ void TF_Add::keyPressEvent(QKeyEvent* event) {
 }
 
 std::string TF_Add::Result() const {
-  if (platform::TrimBlanks(ToStdString(Edit1->text())).empty() || ListBox1->count() == 0) return {};
-  std::string text = ToStdString(Edit1->text()) + "\r\n";
+  std::vector<std::string> files;
   for (int row = 0; row < ListBox1->count(); ++row) {
-    text += ToStdString(ListBox1->item(row)->text()) + "\r\n";
+    files.push_back(ToStdString(ListBox1->item(row)->text()));
   }
-  return text;
+  return frontend::AddDialogResult(ToStdString(Edit1->text()), files);
 }
 
 std::string ShowAddDialog(const QString& archive, const QStringList& files) {

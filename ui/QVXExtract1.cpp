@@ -4,8 +4,11 @@
 #include <QFileDialog>
 #include <QShowEvent>
 
+#include "frontend/DialogResults.h"
+#include "frontend/FormControls.h"
+#include "frontend/LastDirectory.h"
+#include "frontend/WindowLayout.h"
 #include "ui/FontLayout.h"
-#include "ui/LastDirectory.h"
 #include "ui/Text.h"
 
 namespace qvx::ui {
@@ -15,24 +18,32 @@ TF_Extract::TF_Extract(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       DE1(new QLineEdit(this)),
       DE1Browse(new QToolButton(this)),
-      Button1(new QPushButton(QStringLiteral("&OK"), this)),
-      Button2(new QPushButton(QStringLiteral("&Cancel"), this)),
+      Button1(new QPushButton(QString::fromLatin1(frontend::kExtractDialogControls.Button1.caption),
+                              this)),
+      Button2(new QPushButton(QString::fromLatin1(frontend::kExtractDialogControls.Button2.caption),
+                              this)),
       browseStart_(QDir::currentPath()) {
-  setWindowTitle(QStringLiteral("Extract to directory"));
-  setFixedSize(343, 89);
-  move(392, 208);
+  setWindowTitle(QString::fromLatin1(frontend::kExtractCaption));
+  setFixedSize(frontend::kExtractClientSize.width, frontend::kExtractClientSize.height);
+  move(frontend::kExtractLeft, frontend::kExtractTop);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPointSize(8);
   font.setStyleHint(QFont::SansSerif);
   setFont(font);
 
   // The directory box: the text and, at its right end, the button of the folder browser.
-  DE1->setGeometry(8, 12, 329 - 23, 21);
-  DE1Browse->setGeometry(8 + 329 - 23, 12, 23, 21);
+  const frontend::TExtractDialogControls& c = frontend::kExtractDialogControls;
+  const frontend::TPlace& box = c.DE1.place;
+  const int browse = frontend::kBrowseButtonWidth;
+  DE1->setGeometry(box.x, box.y, box.width - browse, box.height);
+  DE1Browse->setGeometry(box.x + box.width - browse, box.y, browse, box.height);
   DE1Browse->setText(QStringLiteral("..."));
   DE1->setText(QDir::currentPath());
-  Button1->setGeometry(180, 52, 75, 25);
-  Button2->setGeometry(260, 52, 75, 25);
+  const auto place = [](QWidget* control, const frontend::TPlace& p) {
+    control->setGeometry(p.x, p.y, p.width, p.height);
+  };
+  place(Button1, c.Button1.place);
+  place(Button2, c.Button2.place);
   Button1->setDefault(true);
 
   connect(DE1Browse, &QToolButton::clicked, this, &TF_Extract::BrowseClick);
@@ -47,11 +58,11 @@ void TF_Extract::showEvent(QShowEvent* event) {
 }
 
 void TF_Extract::BrowseClick() {
-  const QString chosen =
-      QFileDialog::getExistingDirectory(this, QString(), LastDirectoryOr(browseStart_));
+  const QString chosen = QFileDialog::getExistingDirectory(
+      this, QString(), ToQString(frontend::LastDirectoryOr(ToStdString(browseStart_))));
   if (chosen.isEmpty()) return;
   DE1->setText(chosen);
-  RememberFolder(chosen);
+  frontend::RememberFolder(ToStdString(chosen));
 }
 
 void TF_Extract::Button1Click() {
@@ -65,7 +76,7 @@ void TF_Extract::Button2Click() {
 }
 
 std::string TF_Extract::Result() const {
-  return ok_ ? ToStdString(DE1->text()) : std::string();
+  return frontend::ExtractDialogResult(ok_, ToStdString(DE1->text()));
 }
 
 std::string ShowExtractDialog() {

@@ -8,7 +8,7 @@
 #include <QTabBar>
 #include <exception>
 
-#include "engine/EngineTexts.h"
+#include "frontend/FormControls.h"
 #include "ui/FontLayout.h"
 #include "ui/FormStorage.h"
 #include "ui/Text.h"
@@ -17,16 +17,28 @@ namespace qvx::ui {
 
 namespace {
 
-constexpr int kSplitSizeBuiltIn = 1456000;
+using frontend::TOptionControl;
+
+using frontend::kOptionsWindowControls;
 
 template <typename Control>
-Control* Place(Control* control, int x, int y, int width, int height) {
-  control->setGeometry(x, y, width, height);
+Control* Place(Control* control, const frontend::TControl& layout) {
+  const frontend::TPlace& p = layout.place;
+  control->setGeometry(p.x, p.y, p.width, p.height);
   return control;
 }
 
-QGroupBox* GroupBox(QWidget* page, const char* title, int x, int y, int width, int height) {
-  return Place(new QGroupBox(QString::fromLatin1(title), page), x, y, width, height);
+QGroupBox* GroupBox(QWidget* page, const frontend::TControl& layout) {
+  return Place(new QGroupBox(QString::fromLatin1(layout.caption), page), layout);
+}
+
+QString Caption(TOptionControl control) {
+  return QString::fromLatin1(frontend::OptionSetting(control).caption);
+}
+
+template <typename Button>
+Button* OptionButton(TOptionControl control, QWidget* parent, const frontend::TControl& layout) {
+  return Place(new Button(Caption(control), parent), layout);
 }
 
 }  // namespace
@@ -58,83 +70,73 @@ void TSpinEdit::fixup(QString& input) const {
 TF_Options::TF_Options(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      storage_(*this, "TF_Options", true) {
-  setWindowTitle(QStringLiteral("Options"));
-  setFixedSize(349, 276);
+      storage_(*this, frontend::kOptionsSection, true) {
+  setWindowTitle(QString::fromLatin1(frontend::kOptionsCaption));
+  setFixedSize(frontend::kOptionsClientSize.width, frontend::kOptionsClientSize.height);
   CentreOnScreen(*this);
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(8);
   setFont(font);
   ShowException = MessageBoxReporter(this);
 
-  TabbedNotebook1 = Place(new QTabWidget(this), 0, 4, 349, 237);
+  const frontend::TOptionsWindowControls& c = kOptionsWindowControls;
+  TabbedNotebook1 = Place(new QTabWidget(this), c.TabbedNotebook1);
   QFont tabFont = font;
   tabFont.setPointSize(9);
   TabbedNotebook1->tabBar()->setFont(tabFont);
 
   auto* extract = new QWidget();
-  QGroupBox* command = GroupBox(extract, "Command", 4, 8, 173, 69);
-  RadioButton1 = Place(new QRadioButton(QStringLiteral("extract withouth path (&e)"), command), 8,
-                       18, 160, 20);
-  RadioButton2 =
-      Place(new QRadioButton(QStringLiteral("extract with path (&x)"), command), 8, 42, 160, 20);
-  QGroupBox* files = GroupBox(extract, "Files ", 4, 84, 173, 49);
-  Edit1 = Place(new QLineEdit(files), 8, 18, 157, 21);
-  CheckBox1 =
-      Place(new QCheckBox(QStringLiteral("refresh only same or older files (-&o)"), extract), 12,
-            152, 280, 20);
-  QGroupBox* errorLog = GroupBox(extract, "", 192, 76, 141, 57);
-  CheckBox3 =
-      Place(new QCheckBox(QStringLiteral("Use error log file (-t)"), errorLog), 8, 4, 130, 18);
-  Edit3 = Place(new QLineEdit(errorLog), 8, 26, 125, 21);
-  TabbedNotebook1->addTab(extract, QStringLiteral("Extract"));
+  QGroupBox* command = GroupBox(extract, c.ExtractCommandBox);
+  RadioButton1 = OptionButton<QRadioButton>(TOptionControl::RadioButton1, command, c.RadioButton1);
+  RadioButton2 = OptionButton<QRadioButton>(TOptionControl::RadioButton2, command, c.RadioButton2);
+  Edit1 = Place(new QLineEdit(GroupBox(extract, c.FilesBox)), c.Edit1);
+  CheckBox1 = OptionButton<QCheckBox>(TOptionControl::CheckBox1, extract, c.CheckBox1);
+  QGroupBox* errorLog = GroupBox(extract, c.ErrorLogBox);
+  CheckBox3 = OptionButton<QCheckBox>(TOptionControl::CheckBox3, errorLog, c.CheckBox3);
+  Edit3 = Place(new QLineEdit(errorLog), c.Edit3);
+  TabbedNotebook1->addTab(extract, QString::fromLatin1(frontend::kOptionPageCaptions[0]));
 
   auto* add = new QWidget();
-  QGroupBox* addCommand = GroupBox(add, "Command", 8, 8, 161, 69);
+  QGroupBox* addCommand = GroupBox(add, c.AddCommandBox);
   RadioButton3 =
-      Place(new QRadioButton(QStringLiteral("add with paths (&a)"), addCommand), 8, 18, 148, 20);
+      OptionButton<QRadioButton>(TOptionControl::RadioButton3, addCommand, c.RadioButton3);
   RadioButton4 =
-      Place(new QRadioButton(QStringLiteral("add without paths (&b)"), addCommand), 8, 42, 148, 20);
-  QGroupBox* level = GroupBox(add, "Compress level", 8, 84, 161, 87);
-  RadioButton5 =
-      Place(new QRadioButton(QStringLiteral("maximum compress (-&m)"), level), 8, 18, 148, 20);
-  RadioButton6 = Place(new QRadioButton(QStringLiteral("default compress"), level), 8, 40, 148, 20);
-  RadioButton7 =
-      Place(new QRadioButton(QStringLiteral("fastest compress (-&f)"), level), 8, 62, 148, 20);
-  CheckBox5 = Place(new QCheckBox(QStringLiteral("refresh only same or older files (-&o)"), add),
-                    14, 181, 280, 20);
-  QGroupBox* attributes = GroupBox(add, " Without files attr", 193, 84, 141, 89);
-  CheckBox6 = Place(new QCheckBox(QStringLiteral("hidden (-&h)"), attributes), 8, 18, 125, 20);
-  CheckBox7 = Place(new QCheckBox(QStringLiteral("system (-&s)"), attributes), 8, 40, 125, 20);
-  CheckBox8 = Place(new QCheckBox(QStringLiteral("read only (-&r)"), attributes), 8, 62, 125, 20);
-  TabbedNotebook1->addTab(add, QStringLiteral("Add"));
+      OptionButton<QRadioButton>(TOptionControl::RadioButton4, addCommand, c.RadioButton4);
+  QGroupBox* level = GroupBox(add, c.LevelBox);
+  RadioButton5 = OptionButton<QRadioButton>(TOptionControl::RadioButton5, level, c.RadioButton5);
+  RadioButton6 = OptionButton<QRadioButton>(TOptionControl::RadioButton6, level, c.RadioButton6);
+  RadioButton7 = OptionButton<QRadioButton>(TOptionControl::RadioButton7, level, c.RadioButton7);
+  CheckBox5 = OptionButton<QCheckBox>(TOptionControl::CheckBox5, add, c.CheckBox5);
+  QGroupBox* attributes = GroupBox(add, c.AttributesBox);
+  CheckBox6 = OptionButton<QCheckBox>(TOptionControl::CheckBox6, attributes, c.CheckBox6);
+  CheckBox7 = OptionButton<QCheckBox>(TOptionControl::CheckBox7, attributes, c.CheckBox7);
+  CheckBox8 = OptionButton<QCheckBox>(TOptionControl::CheckBox8, attributes, c.CheckBox8);
+  TabbedNotebook1->addTab(add, QString::fromLatin1(frontend::kOptionPageCaptions[1]));
 
   auto* split = new QWidget();
-  Place(new QLabel(QStringLiteral("Split file size"), split), 16, 31, 82, 17);
-  SpinEdit1 = Place(new TSpinEdit(split), 100, 28, 97, 23);
-  SpinEdit1->setRange(1000, 999999999);
-  SpinEdit1->setSingleStep(1000);
+  Place(new QLabel(QString::fromLatin1(c.SplitSizeLabel.caption), split), c.SplitSizeLabel);
+  SpinEdit1 = Place(new TSpinEdit(split), c.SpinEdit1);
+  SpinEdit1->setRange(frontend::kSplitSizeMinimum, frontend::kSplitSizeMaximum);
+  SpinEdit1->setSingleStep(frontend::kSplitSizeStep);
   SpinEdit1->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   SpinEdit1->setKeyboardTracking(false);
-  Place(new QLabel(QStringLiteral("bytes  (-@)"), split), 204, 31, 80, 17);
-  TabbedNotebook1->addTab(split, QStringLiteral("Split"));
+  Place(new QLabel(QString::fromLatin1(c.SplitUnitLabel.caption), split), c.SplitUnitLabel);
+  TabbedNotebook1->addTab(split, QString::fromLatin1(frontend::kOptionPageCaptions[2]));
 
   auto* password = new QWidget();
-  QGroupBox* passwordBox = GroupBox(password, "", 132, 12, 141, 53);
-  CheckBox2 = Place(new QCheckBox(QStringLiteral("Use password (-p)"), passwordBox), 8, 4, 125, 18);
-  Edit2 = Place(new QLineEdit(passwordBox), 8, 24, 125, 21);
-  TabbedNotebook1->addTab(password, QStringLiteral("Password"));
+  QGroupBox* passwordBox = GroupBox(password, c.PasswordBox);
+  CheckBox2 = OptionButton<QCheckBox>(TOptionControl::CheckBox2, passwordBox, c.CheckBox2);
+  Edit2 = Place(new QLineEdit(passwordBox), c.Edit2);
+  TabbedNotebook1->addTab(password, QString::fromLatin1(frontend::kOptionPageCaptions[3]));
 
-  Button1 = Place(new QPushButton(QStringLiteral("O&K"), this), 192, 248, 75, 25);
-  Button2 = Place(new QPushButton(QStringLiteral("default"), this), 272, 248, 75, 25);
+  Button1 = Place(new QPushButton(QString::fromLatin1(c.Button1.caption), this), c.Button1);
+  Button2 = Place(new QPushButton(QString::fromLatin1(c.Button2.caption), this), c.Button2);
   connect(Button1, &QPushButton::clicked, this, &TF_Options::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TF_Options::Button2Click);
   FitToFont(*this);
   CentreOnScreen(*this);
 
-  // The built-in values: those of the "default" button, and the error log name.
-  Button2Click();
-  Edit3->setText(ForDisplay(texts::kDefaultErrorLogFileName));
+  SetValues(frontend::TOptionValues());
 }
 
 void TF_Options::Button1Click() {
@@ -142,19 +144,92 @@ void TF_Options::Button1Click() {
 }
 
 void TF_Options::Button2Click() {
-  RadioButton1->setChecked(true);
-  CheckBox1->setChecked(false);
-  CheckBox2->setChecked(false);
-  CheckBox3->setChecked(false);
-  Edit1->setText(QStringLiteral("*.*"));
-  RadioButton4->setChecked(true);
-  RadioButton6->setChecked(true);
-  CheckBox5->setChecked(false);
-  CheckBox6->setChecked(false);
-  CheckBox7->setChecked(false);
-  CheckBox8->setChecked(false);
-  SpinEdit1->setValue(kSplitSizeBuiltIn);
-  TabbedNotebook1->setCurrentIndex(0);
+  frontend::TOptionValues values = Values();
+  values.Reset();
+  SetValues(values);
+}
+
+QAbstractButton* TF_Options::Button(TOptionControl control) const {
+  switch (control) {
+    case TOptionControl::CheckBox1:
+      return CheckBox1;
+    case TOptionControl::CheckBox2:
+      return CheckBox2;
+    case TOptionControl::CheckBox3:
+      return CheckBox3;
+    case TOptionControl::CheckBox5:
+      return CheckBox5;
+    case TOptionControl::CheckBox6:
+      return CheckBox6;
+    case TOptionControl::CheckBox7:
+      return CheckBox7;
+    case TOptionControl::CheckBox8:
+      return CheckBox8;
+    case TOptionControl::RadioButton1:
+      return RadioButton1;
+    case TOptionControl::RadioButton2:
+      return RadioButton2;
+    case TOptionControl::RadioButton3:
+      return RadioButton3;
+    case TOptionControl::RadioButton4:
+      return RadioButton4;
+    case TOptionControl::RadioButton5:
+      return RadioButton5;
+    case TOptionControl::RadioButton6:
+      return RadioButton6;
+    case TOptionControl::RadioButton7:
+      return RadioButton7;
+    default:
+      return nullptr;
+  }
+}
+
+QLineEdit* TF_Options::TextBox(TOptionControl control) const {
+  switch (control) {
+    case TOptionControl::Edit1:
+      return Edit1;
+    case TOptionControl::Edit2:
+      return Edit2;
+    case TOptionControl::Edit3:
+      return Edit3;
+    default:
+      return nullptr;
+  }
+}
+
+frontend::TOptionValues TF_Options::Values() const {
+  frontend::TOptionValues values;
+  for (const frontend::TOptionSetting& setting : frontend::OptionSettings()) {
+    if (const QAbstractButton* button = Button(setting.control)) {
+      values.SetChecked(setting.control, button->isChecked());
+    } else if (const QLineEdit* box = TextBox(setting.control)) {
+      values.SetText(setting.control, ToStdString(box->text()));
+    }
+  }
+  values.SetText(TOptionControl::SpinEdit1, ToStdString(SpinEdit1->text()));
+  values.SetPageIndex(TabbedNotebook1->currentIndex());
+  return values;
+}
+
+void TF_Options::SetValues(const frontend::TOptionValues& values) {
+  for (const frontend::TOptionSetting& setting : frontend::OptionSettings()) {
+    if (QAbstractButton* button = Button(setting.control)) {
+      // An exclusive radio button refuses to be cleared; a group may end with none selected.
+      const bool exclusive = button->autoExclusive();
+      button->setAutoExclusive(false);
+      button->setChecked(values.Checked(setting.control));
+      button->setAutoExclusive(exclusive);
+    } else if (QLineEdit* box = TextBox(setting.control)) {
+      const QString text = ToQString(values.Text(setting.control));
+      if (box->text() != text) box->setText(text);
+    }
+  }
+  // The split size box keeps a text as typed until a value is assigned to it.
+  const std::string& splitSize = values.Text(TOptionControl::SpinEdit1);
+  if (ToStdString(SpinEdit1->text()) != splitSize) {
+    SpinEdit1->setValue(frontend::SplitSizeValue(splitSize));
+  }
+  TabbedNotebook1->setCurrentIndex(values.PageIndex());
 }
 
 void TF_Options::showEvent(QShowEvent* event) {
@@ -173,29 +248,11 @@ void TF_Options::SaveIfShown() {
 
 void TF_Options::LoadSection() {
   try {
-    storage_.Open();
     loaded_ = true;
     if (!storage_.LoadPlacement()) return;
-    if (const auto text = storage_.Read("Edit1_Text")) Edit1->setText(ToQString(*text));
-    if (const auto text = storage_.Read("Edit3_Text")) Edit3->setText(ToQString(*text));
-    storage_.LoadChecked("CheckBox1_Checked", *CheckBox1);
-    storage_.LoadChecked("CheckBox3_Checked", *CheckBox3);
-    storage_.LoadChecked("CheckBox6_Checked", *CheckBox6);
-    storage_.LoadChecked("CheckBox7_Checked", *CheckBox7);
-    storage_.LoadChecked("CheckBox8_Checked", *CheckBox8);
-    storage_.LoadChecked("RadioButton1_Checked", *RadioButton1);
-    storage_.LoadChecked("RadioButton2_Checked", *RadioButton2);
-    storage_.LoadChecked("RadioButton3_Checked", *RadioButton3);
-    storage_.LoadChecked("RadioButton4_Checked", *RadioButton4);
-    storage_.LoadChecked("RadioButton5_Checked", *RadioButton5);
-    storage_.LoadChecked("RadioButton6_Checked", *RadioButton6);
-    storage_.LoadChecked("RadioButton7_Checked", *RadioButton7);
-    if (const auto value = storage_.ReadInteger("SpinEdit1_Value")) SpinEdit1->setValue(*value);
-    if (const auto page = storage_.ReadInteger("TabbedNotebook1_PageIndex");
-        page && *page >= 0 && *page < TabbedNotebook1->count()) {
-      TabbedNotebook1->setCurrentIndex(*page);
-    }
-    storage_.LoadChecked("CheckBox5_Checked", *CheckBox5);
+    frontend::TOptionValues values = Values();
+    frontend::LoadOptionKeys(storage_.Section(), values);
+    SetValues(values);
   } catch (const std::exception& error) {
     ShowException(error.what());
   }
@@ -204,25 +261,8 @@ void TF_Options::LoadSection() {
 void TF_Options::SaveSection(bool visible) {
   if (!loaded_) return;
   try {
-    storage_.Open();
     storage_.SavePlacement(visible);
-    storage_.Write("Edit1_Text", ToStdString(Edit1->text()));
-    storage_.Write("Edit3_Text", ToStdString(Edit3->text()));
-    storage_.WriteChecked("CheckBox1_Checked", *CheckBox1);
-    storage_.WriteChecked("CheckBox3_Checked", *CheckBox3);
-    storage_.WriteChecked("CheckBox6_Checked", *CheckBox6);
-    storage_.WriteChecked("CheckBox7_Checked", *CheckBox7);
-    storage_.WriteChecked("CheckBox8_Checked", *CheckBox8);
-    storage_.WriteChecked("RadioButton1_Checked", *RadioButton1);
-    storage_.WriteChecked("RadioButton2_Checked", *RadioButton2);
-    storage_.WriteChecked("RadioButton3_Checked", *RadioButton3);
-    storage_.WriteChecked("RadioButton4_Checked", *RadioButton4);
-    storage_.WriteChecked("RadioButton5_Checked", *RadioButton5);
-    storage_.WriteChecked("RadioButton6_Checked", *RadioButton6);
-    storage_.WriteChecked("RadioButton7_Checked", *RadioButton7);
-    storage_.Write("SpinEdit1_Value", std::to_string(SpinEdit1->value()));
-    storage_.Write("TabbedNotebook1_PageIndex", std::to_string(TabbedNotebook1->currentIndex()));
-    storage_.WriteChecked("CheckBox5_Checked", *CheckBox5);
+    frontend::SaveOptionKeys(storage_.Section(), Values());
   } catch (const std::exception& error) {
     ShowException(error.what());
   }

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "frontend/OptionSettings.h"
 #include "ui/FormStorage.h"
 
 namespace qvx::ui {
@@ -35,6 +36,10 @@ class TF_Options final : public QWidget {
 
   // Writes the section when the window is shown at program end.
   void SaveIfShown();
+
+  // What the controls hold now, and the controls set to hold the values.
+  frontend::TOptionValues Values() const;
+  void SetValues(const frontend::TOptionValues& values);
 
   TErrorReporter ShowException;
 
@@ -76,6 +81,9 @@ class TF_Options final : public QWidget {
  private:
   void LoadSection();
   void SaveSection(bool visible);
+  // The check box or radio button that stands for the control; nothing for a text control.
+  QAbstractButton* Button(frontend::TOptionControl control) const;
+  QLineEdit* TextBox(frontend::TOptionControl control) const;
 
   TFormStorage storage_;
   bool loaded_ = false;  // the section is written only after it was loaded in this run

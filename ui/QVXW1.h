@@ -1,11 +1,10 @@
 #pragma once
 // The main window "QVX32 Windows": the listing grid of the current archive and the menu commands.
-// Every command is built as the words of a command line in the command processor's ParamList and
-// run through ExecuteCommand; the window decides only which words, which dialogs first, and what
-// to show afterwards.
+// What each menu command runs, and what the window shows around it, is decided by
+// frontend::TMainWindowCommands; this window draws, asks through Qt's dialogs, shows progress and
+// the status line.
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -21,6 +20,8 @@
 #include <vector>
 
 #include "cli/CommandProcessor.h"
+#include "frontend/MainMenu.h"
+#include "frontend/MainWindowCommands.h"
 #include "ui/FormStorage.h"
 #include "ui/StringGrid.h"
 
@@ -75,10 +76,9 @@ class TF_QVX final : public QMainWindow {
   // file; a refusal for want of a password asks for it. True when the archive is listed.
   bool OpenArchive(const QString& fileName);
 
-  CommandProcessor& Processor() { return *processor_; }
-  std::vector<std::string>& ParamList() { return processor_->ParamList; }
-  const std::string& CurrentArchiveName() const { return currentArchive_; }
-  const QString& OpenDialogInitialDir() const { return openDialogInitialDir_; }
+  CommandProcessor& Processor() { return commands_->Processor(); }
+  std::vector<std::string>& ParamList() { return commands_->ParamList(); }
+  const std::string& CurrentArchiveName() const { return commands_->CurrentArchiveName(); }
   // The section of the settings file that keeps the window's placement.
   TFormStorage& Storage() { return storage_; }
 
@@ -122,65 +122,46 @@ class TF_QVX final : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // Runs the command in ParamList. Error events reported meanwhile are added to the messages
-  // window, which is then shown. Nothing when an exception abandoned the command: its text has
-  // been shown in a message box.
-  // `report`: the status line tells what the command did.
-  std::optional<bool> Execute(bool useFileList, bool report = true);
-  // Shows the messages window, runs the command and hides the window again only when the command
-  // succeeded: a refusal, reported errors or an abandoned command keep its messages visible.
-  std::optional<bool> RunWithMessages(bool useFileList);
-
-  // Lists the current archive again, under a caption naming it.
-  std::optional<bool> Relist(bool passwordBeforeName);
-  // The password word of the Options window; else, when `typedForArchive`, the password typed
-  // for the current archive.
-  void AppendPasswordWord(bool typedForArchive = true);
-  void SetArchiveCaption();
+  // A menu item's action and the handler that runs when it is chosen.
+  struct MenuBinding {
+    QAction** action;
+    void (TF_QVX::*slot)();
+  };
+  MenuBinding BindingOf(frontend::TMenuCommand command);
+  // The services of the window's commands, made from the window's own ones.
+  frontend::TMainWindowServices CommandServices();
   // Greys what needs an open archive while there is none.
   void UpdateActions();
-  // Lists the archive with the password word given (or the Options window's), nothing else.
-  std::optional<bool> ListArchive(const std::string& name, const std::optional<std::string>& pw);
-  // Runs the Add dialog starting with the given name and files, then adds what it returns.
-  void AddThroughDialog(const QString& archive, const QStringList& files);
   // Extracts the entries of the rows into a new scratch directory without their paths; the
   // extracted files, or nothing when the extraction failed.
   QList<QUrl> ExtractRows(const std::vector<int>& gridRows);
-  // The status line after a command: what was done, to how many files, how long it took.
-  void ReportCommand(char command);
+  // After each command: the progress closed; the status line tells what was done, to how many
+  // files and how long it took.
+  void CommandDone(const frontend::TCommandOutcome& outcome);
   void ShowTotals();
   void ReportProgress(const std::string& text, int percent);
 
   void LoadSection();
   void SaveSection();
 
-  std::unique_ptr<CommandProcessor> processor_;
+  std::unique_ptr<frontend::TMainWindowCommands> commands_;
   TF_Memo* memo_ = nullptr;
   TF_Options* options_ = nullptr;
   TF_About* about_ = nullptr;
 
-  std::string currentArchive_;  // Windows form
-  QString openDialogInitialDir_;
   TFormStorage storage_;
   bool loaded_ = false;
-  bool busy_ = false;  // a command runs; events are processed for painting and progress only
-  std::vector<std::string> errorEvents_;
-  // True when the last command was refused, reported errors or was abandoned.
-  bool lastFailed_ = false;
   std::unique_ptr<QProgressDialog> progress_;
-  // A password typed into the password question for the current archive, kept in memory only.
-  std::optional<std::string> archivePassword_;
   // Files extracted for opening or dragging, removed when the program ends.
   std::vector<std::unique_ptr<QTemporaryDir>> scratch_;
-  QElapsedTimer commandTime_;
-  int filesDone_ = 0;  // files the last command extracted
+  int filesDone_ = 0;  // files the running command extracted
   struct Totals {
     int files = 0;
     std::int64_t bytes = 0;
     std::int64_t packed = 0;
   };
-  std::optional<Totals> firstOpened_;  // of the archive as the last command first opened it
-  Totals opened_;                      // of the archive as the last command last opened it
+  std::optional<Totals> firstOpened_;  // of the archive as the running command first opened it
+  Totals opened_;                      // of the archive as the running command last opened it
   std::optional<Totals> listed_;       // of the archive the grid lists
 };
 

@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "frontend/WindowLayout.h"
 #include "ui/FormStorage.h"
 #include "ui/Text.h"
 
@@ -13,8 +14,8 @@ TF_Memo::TF_Memo(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       Memo1(new QPlainTextEdit(this)) {
-  setWindowTitle(QStringLiteral("Execution messages"));
-  resize(598, 354);
+  setWindowTitle(QString::fromLatin1(frontend::kMessagesCaption));
+  resize(frontend::kMessagesWindowSize.width, frontend::kMessagesWindowSize.height);
   CentreOnScreen(*this);
   QFont font(QStringLiteral("Courier New"));
   font.setPointSize(8);
@@ -22,7 +23,7 @@ TF_Memo::TF_Memo(QWidget* parent)
   setFont(font);
 
   QPalette palette = Memo1->palette();
-  palette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));  // silver
+  palette.setColor(QPalette::Base, QColor::fromRgb(frontend::kMessagesBackgroundRgb));
   Memo1->setPalette(palette);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <array>
 
+#include "frontend/WindowLayout.h"
 #include "ui/Text.h"
 
 namespace qvx::ui {
 
 namespace {
 
-constexpr int kRowHeight = 20;
-constexpr std::array<int, kListingColumns> kColumnWidths = {286, 103, 90, 38};
+using frontend::kGridColumnWidths;
 constexpr int kDateColumn = 1;
 constexpr int kSizeColumn = 2;
 constexpr int kPercentColumn = 3;
@@ -77,17 +77,17 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, kListingColumns, par
   setDragDropMode(QAbstractItemView::DragOnly);
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(kRowHeight);
+  verticalHeader()->setDefaultSectionSize(frontend::kGridRowHeight);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionsClickable(true);
   for (int column = 0; column < kListingColumns; ++column) {
     setHorizontalHeaderItem(column, new QTableWidgetItem());
-    setColumnWidth(column, kColumnWidths[static_cast<std::size_t>(column)]);
+    setColumnWidth(column, kGridColumnWidths[static_cast<std::size_t>(column)]);
   }
   // The date column shows the whole date and time in the font that is there.
   const int dateWidth = QFontMetrics(font).horizontalAdvance(QString::fromLatin1(kWidestDate));
-  setColumnWidth(kDateColumn, std::max(kColumnWidths[kDateColumn], dateWidth + kCellPadding));
+  setColumnWidth(kDateColumn, std::max(kGridColumnWidths[kDateColumn], dateWidth + kCellPadding));
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TStringGrid::SortByColumn);
   connect(this, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { emit RowOpened(index.row() + 1); });
