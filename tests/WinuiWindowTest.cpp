@@ -26,6 +26,7 @@ namespace qvx::winui {
 namespace {
 
 using Row = std::array<std::string, 4>;
+using frontend::TMenuCommand;
 using frontend::TOptionControl;
 using test::WindowDriver;
 
@@ -105,8 +106,8 @@ class WinuiWindowTest : public test::ScratchDirTest {
   HWND Main() const { return windows_->F_QVX.Handle(); }
 
   // Chooses the menu item, as a click on it does; returns when its command is done.
-  void Menu(int item) {
-    SendMessageA(Main(), WM_COMMAND, static_cast<WPARAM>(item), 0);
+  void Menu(TMenuCommand command) {
+    SendMessageA(Main(), WM_COMMAND, static_cast<WPARAM>(MenuItemId(command)), 0);
     test::PumpMessages();
   }
 
@@ -202,7 +203,7 @@ TEST_F(WinuiWindowTest, OpenListsTheRowsThatTheProgramLists) {
   MakeArchive(WinPath("arch.qvx"), WinPath("src\\*.*"));
 
   driver_.When("Open", [this](HWND dialog) { test::ChooseFile(dialog, WinPath("arch.qvx")); });
-  Menu(kOpen1);
+  Menu(TMenuCommand::Open);
 
   const std::vector<Row> rows = GridRows();
   EXPECT_EQ(rows.size(), 3U);
@@ -214,7 +215,7 @@ TEST_F(WinuiWindowTest, AddDialogWritesTheArchiveAndTheGridListsIt) {
   WriteNative("one.txt", "the first file\n");
   WriteNative("two.bin", test::MakeBytes(3000, 3));
   AnswerAddDialog(WinPath("new.qvx"), {WinPath("one.txt"), WinPath("two.bin")});
-  Menu(kAddtoarchive1);
+  Menu(TMenuCommand::Add);
 
   const std::vector<Row> listed = ProgramListing(WinPath("new.qvx"));
   ASSERT_EQ(listed.size(), 2U);
@@ -231,7 +232,7 @@ TEST_F(WinuiWindowTest, DeleteOnThePopUpMenuRemovesTheCurrentRow) {
   WriteNative("src\\drop.txt", "dropped\n");
   MakeArchive(WinPath("arch.qvx"), WinPath("src\\*.txt"));
   driver_.When("Open", [this](HWND dialog) { test::ChooseFile(dialog, WinPath("arch.qvx")); });
-  Menu(kOpen1);
+  Menu(TMenuCommand::Open);
   const std::vector<Row> before = GridRows();
   ASSERT_EQ(before.size(), 2U);
   const std::size_t dropped = before[0][0] == "drop.txt" ? 0 : 1;
@@ -242,7 +243,7 @@ TEST_F(WinuiWindowTest, DeleteOnThePopUpMenuRemovesTheCurrentRow) {
   state.state = LVIS_SELECTED | LVIS_FOCUSED;
   SendMessageA(view, LVM_SETITEMSTATE, dropped, reinterpret_cast<LPARAM>(&state));
   driver_.When("QVX32W", [](HWND question) { test::PressButton(question, IDYES); });
-  Menu(kDeletefromarchive1);
+  Menu(TMenuCommand::Delete);
 
   const std::vector<Row> after = GridRows();
   ASSERT_EQ(after.size(), 1U);
@@ -258,7 +259,7 @@ TEST_F(WinuiWindowTest, FailingCommandLeavesItsLinesInTheMessagesWindow) {
     shown = test::MessageBoxText(box);
     test::PressButton(box, IDOK);
   });
-  Menu(kMergeFile1);
+  Menu(TMenuCommand::Merge);
 
   const std::string line = texts::kNotSplit + WinPath("plain.txt");
   EXPECT_TRUE(windows_->F_Memo.Visible());
@@ -283,7 +284,7 @@ TEST_F(WinuiWindowTest, LongWorkShowsProgressAndCancelLeavesTheArchiveAsItWas) {
     shown = test::MessageBoxText(box);
     test::PressButton(box, IDOK);
   });
-  Menu(kAddtoarchive1);
+  Menu(TMenuCommand::Add);
 
   EXPECT_EQ(shown, texts::kOperationCancelled);
   EXPECT_EQ(ReadNative("arch.qvx"), archive);
@@ -297,7 +298,7 @@ TEST_F(WinuiWindowTest, OptionsWindowLoadsItsSectionAndWritesItWhenClosed) {
   WriteNative("appdata\\qvx32w.INI",
               "[TF_Options]\r\nCheckBox1_Checked=true\r\nSpinEdit1_Value=500\r\n"
               "TabbedNotebook1_PageIndex=7\r\n");
-  Menu(kOptions1);
+  Menu(TMenuCommand::Options);
   TF_Options& options = windows_->F_Options;
   ASSERT_TRUE(options.Visible());
   HWND window = options.Handle();

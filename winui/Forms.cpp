@@ -33,6 +33,16 @@ HWND AddControl(HWND parent, const char* windowClass, const char* text, DWORD st
   return control;
 }
 
+HWND AddControl(HWND parent, const char* windowClass, const frontend::TControl& control,
+                DWORD style, int id, HFONT font, DWORD exStyle) {
+  const frontend::TPlace& place = control.place;
+  if (place.width == 0 && place.height == 0) {
+    return AddLabel(parent, control.caption, place.x, place.y, font, id, style);
+  }
+  return AddControl(parent, windowClass, control.caption, style, place.x, place.y, place.width,
+                    place.height, id, font, exStyle);
+}
+
 HWND AddLabel(HWND parent, const char* text, int x, int y, HFONT font, int id, DWORD style) {
   HDC dc = GetDC(parent);
   HGDIOBJ previous = SelectObject(dc, font);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "frontend/FormControls.h"
 #include "winui/Win32.h"
 
 namespace qvx::winui {
@@ -16,6 +17,11 @@ HFONT MakeFont(const char* face, int pixelHeight, BYTE charset = DEFAULT_CHARSET
 // A child control at x, y (pixels, in the parent's client area), visible, in the given font.
 HWND AddControl(HWND parent, const char* windowClass, const char* text, DWORD style, int x, int y,
                 int width, int height, int id, HFONT font, DWORD exStyle = 0);
+
+// A child control at its place in the shared layout, with the layout's caption (or `text`). A
+// place of no size gives a label its text's size.
+HWND AddControl(HWND parent, const char* windowClass, const frontend::TControl& control,
+                DWORD style, int id, HFONT font, DWORD exStyle = 0);
 
 // A static text at x, y, as large as its text in the font.
 HWND AddLabel(HWND parent, const char* text, int x, int y, HFONT font, int id = -1,

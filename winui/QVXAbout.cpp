@@ -1,5 +1,7 @@
 #include "winui/QVXAbout.h"
 
+#include "frontend/AboutBox.h"
+#include "frontend/FormControls.h"
 #include "frontend/WindowLayout.h"
 #include "winui/Resources.h"
 
@@ -7,17 +9,7 @@ namespace qvx::winui {
 
 namespace {
 
-constexpr const char* kAuthorLine = "the QVX32W authors";
-constexpr const char* kMailAddress = "qvx32w@example.org";
 constexpr COLORREF kNavy = RGB(0, 0, 128);
-
-// Hands the label's text to the shell's "Open" verb, as a mail link when it holds an address.
-// Nothing is reported when the shell cannot open it.
-void OpenLink(HWND owner, const std::string& text) {
-  const std::string link =
-      text.find('@') != std::string::npos ? std::string("MailTo:") + text : text;
-  ShellExecuteA(owner, "Open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
 
 }  // namespace
 
@@ -30,24 +22,25 @@ TF_About::TF_About()
 
 void TF_About::OnCreate() {
   CentreOnScreen(handle_);
-  HWND image =
-      AddControl(handle_, "STATIC", "", SS_ICON | SS_CENTERIMAGE, 4, 4, 41, 53, -1, nullptr);
+  const frontend::TAboutBoxControls& c = frontend::kAboutBoxControls;
+  HWND image = AddControl(handle_, "STATIC", c.Image1, SS_ICON | SS_CENTERIMAGE, -1, nullptr);
   SendMessageA(image, STM_SETICON,
                reinterpret_cast<WPARAM>(
                    LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(QVX_PROGRAM_ICON))),
                0);
-  AddControl(handle_, "STATIC", "QVX32W   (QVX32) ", SS_NOPREFIX, 56, 4, 115, 16, -1, title_);
-  AddLabel(handle_, "version 8.10.2001", 64, 24, font_);
-  AddLabel(handle_, kAuthorLine, 68, 44, font_);
-  AddLabel(handle_, "mailto:", 16, 64, font_);
-  label4_ = AddLabel(handle_, kMailAddress, 56, 64, link_, kAboutLabel4, SS_NOTIFY);
-  AddControl(handle_, "BUTTON", "&OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 60, 88, 75, 21, kAboutButton1,
-             font_);
+  AddControl(handle_, "STATIC", c.Label1, SS_NOPREFIX, -1, title_);
+  AddControl(handle_, "STATIC", c.Label5, SS_NOPREFIX, -1, font_);
+  AddControl(handle_, "STATIC", c.Label2, SS_NOPREFIX, -1, font_);
+  AddControl(handle_, "STATIC", c.Label3, SS_NOPREFIX, -1, font_);
+  label4_ = AddControl(handle_, "STATIC", c.Label4, SS_NOPREFIX | SS_NOTIFY, kAboutLabel4, link_);
+  AddControl(handle_, "BUTTON", c.Button1, WS_TABSTOP | BS_DEFPUSHBUTTON, kAboutButton1, font_);
 }
 
 bool TF_About::OnCommand(int id, int code, HWND /*control*/) {
   if (id == kAboutLabel4 && code == STN_CLICKED) {
-    OpenLink(handle_, WindowText(label4_));
+    // Nothing is reported when the shell cannot open the link.
+    ShellExecuteA(handle_, "Open", frontend::MailLink(WindowText(label4_)).c_str(), nullptr,
+                  nullptr, SW_SHOWNORMAL);
     return true;
   }
   if (id == kAboutButton1 && code == BN_CLICKED) {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "frontend/DialogResults.h"
 #include "frontend/LastDirectory.h"
 #include "frontend/WindowLayout.h"
-#include "platform/WindowsPath.h"
 #include "winui/FileDialogs.h"
 
 namespace qvx::winui {
@@ -19,38 +19,30 @@ class TF_Add final : public TForm {
         archive_(std::move(archive)),
         files_(std::move(files)) {}
 
-  // The archive name as typed and the files, each line ended by CR LF; empty when either is.
-  std::string Result() const {
-    if (platform::TrimBlanks(archive_).empty() || files_.empty()) return {};
-    std::string text = archive_ + "\r\n";
-    for (const std::string& file : files_) text += file + "\r\n";
-    return text;
-  }
+  std::string Result() const { return frontend::AddDialogResult(archive_, files_); }
 
  protected:
   void OnCreate() override {
     CentreOnScreen(handle_);
     HFONT font = MakeFont("MS Sans Serif", 11);
-    AddLabel(handle_, "Archive name:", 16, 17, font);
-    AddControl(handle_, "EDIT", archive_.c_str(), WS_TABSTOP | ES_AUTOHSCROLL, 92, 13, 197, 21,
-               kAddEdit1, font, WS_EX_CLIENTEDGE);
-    AddControl(handle_, "BUTTON", "...", WS_TABSTOP | BS_PUSHBUTTON, 292, 13, 23, 22,
-               kAddSpeedButton1, font);
-    AddControl(handle_, "BUTTON", "&Add files ->", WS_TABSTOP | BS_PUSHBUTTON, 12, 43, 75, 25,
-               kAddButton1, font);
-    AddControl(handle_, "BUTTON", "Clear", WS_TABSTOP | BS_PUSHBUTTON, 12, 72, 75, 25, kAddButton4,
+    const frontend::TAddDialogControls& c = frontend::kAddDialogControls;
+    AddControl(handle_, "STATIC", c.Label1, SS_NOPREFIX, -1, font);
+    HWND edit = AddControl(handle_, "EDIT", c.Edit1, WS_TABSTOP | ES_AUTOHSCROLL, kAddEdit1, font,
+                           WS_EX_CLIENTEDGE);
+    SetWindowTextA(edit, archive_.c_str());
+    AddControl(handle_, "BUTTON", c.SpeedButton1, WS_TABSTOP | BS_PUSHBUTTON, kAddSpeedButton1,
                font);
+    AddControl(handle_, "BUTTON", c.Button1, WS_TABSTOP | BS_PUSHBUTTON, kAddButton1, font);
+    AddControl(handle_, "BUTTON", c.Button4, WS_TABSTOP | BS_PUSHBUTTON, kAddButton4, font);
     HWND list =
-        AddControl(handle_, "LISTBOX", "",
-                   WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS, 92,
-                   42, 225, 183, kAddListBox1, font, WS_EX_CLIENTEDGE);
+        AddControl(handle_, "LISTBOX", c.ListBox1,
+                   WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
+                   kAddListBox1, font, WS_EX_CLIENTEDGE);
     for (const std::string& file : files_) {
       SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(file.c_str()));
     }
-    AddControl(handle_, "BUTTON", "&OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 160, 232, 75, 25,
-               kAddButton2, font);
-    AddControl(handle_, "BUTTON", "&Cancel", WS_TABSTOP | BS_PUSHBUTTON, 240, 232, 75, 25,
-               kAddButton3, font);
+    AddControl(handle_, "BUTTON", c.Button2, WS_TABSTOP | BS_DEFPUSHBUTTON, kAddButton2, font);
+    AddControl(handle_, "BUTTON", c.Button3, WS_TABSTOP | BS_PUSHBUTTON, kAddButton3, font);
     SetFocus(GetDlgItem(handle_, kAddEdit1));
   }
 

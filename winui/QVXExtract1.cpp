@@ -1,5 +1,6 @@
 #include "winui/QVXExtract1.h"
 
+#include "frontend/DialogResults.h"
 #include "frontend/LastDirectory.h"
 #include "frontend/WindowLayout.h"
 #include "platform/NativePath.h"
@@ -15,7 +16,7 @@ class TF_Extract final : public TForm {
       : TForm(frontend::kExtractCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
               frontend::kExtractClientSize.width, frontend::kExtractClientSize.height) {}
 
-  std::string Result() const { return ok_ ? directory_ : std::string(); }
+  std::string Result() const { return frontend::ExtractDialogResult(ok_, directory_); }
 
  protected:
   void OnCreate() override {
@@ -23,18 +24,19 @@ class TF_Extract final : public TForm {
     SetWindowPos(handle_, nullptr, frontend::kExtractLeft, frontend::kExtractTop, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER);
     HFONT font = MakeFont("MS Sans Serif", 11);
-    // The directory box: a text box with a button at its right end for the folder browser.
-    constexpr int kBrowseWidth = 23;
-    // The directory box and its folder browser start in the current directory.
+    const frontend::TExtractDialogControls& c = frontend::kExtractDialogControls;
+    // The directory box: a text box with a button at its right end for the folder browser. It
+    // and the browser start in the current directory.
     browseStart_ = platform::CurrentDirectory();
-    AddControl(handle_, "EDIT", browseStart_.c_str(), WS_TABSTOP | ES_AUTOHSCROLL, 8, 12,
-               329 - kBrowseWidth, 21, kExtractDE1, font, WS_EX_CLIENTEDGE);
-    AddControl(handle_, "BUTTON", "...", WS_TABSTOP | BS_PUSHBUTTON, 8 + 329 - kBrowseWidth, 12,
-               kBrowseWidth, 21, kExtractBrowse, font);
-    AddControl(handle_, "BUTTON", "&OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 180, 52, 75, 25,
-               kExtractButton1, font);
-    AddControl(handle_, "BUTTON", "&Cancel", WS_TABSTOP | BS_PUSHBUTTON, 260, 52, 75, 25,
-               kExtractButton2, font);
+    const frontend::TPlace& box = c.DE1.place;
+    AddControl(handle_, "EDIT", browseStart_.c_str(), WS_TABSTOP | ES_AUTOHSCROLL, box.x, box.y,
+               box.width - frontend::kBrowseButtonWidth, box.height, kExtractDE1, font,
+               WS_EX_CLIENTEDGE);
+    AddControl(handle_, "BUTTON", "...", WS_TABSTOP | BS_PUSHBUTTON,
+               box.x + box.width - frontend::kBrowseButtonWidth, box.y,
+               frontend::kBrowseButtonWidth, box.height, kExtractBrowse, font);
+    AddControl(handle_, "BUTTON", c.Button1, WS_TABSTOP | BS_DEFPUSHBUTTON, kExtractButton1, font);
+    AddControl(handle_, "BUTTON", c.Button2, WS_TABSTOP | BS_PUSHBUTTON, kExtractButton2, font);
     SetFocus(GetDlgItem(handle_, kExtractDE1));
     ok_ = false;
   }

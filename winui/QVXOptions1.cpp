@@ -16,57 +16,57 @@ using frontend::TOptionControl;
 
 enum class TKind { Radio, Check, Edit, SpinEdit };
 
-// Where a control of the Options window sits: its page, its place on the page (pixels), its
-// caption.
+using TOptionsMember = const frontend::TControl frontend::TOptionsWindowControls::*;
+using Controls = frontend::TOptionsWindowControls;
+
+// A control of the Options window: its kind, its page, its place in the shared layout and the
+// group box that holds it (none: placed on the page).
 struct TControlPlace {
   TOptionControl control;
   TKind kind;
   int page;
-  int x, y, width, height;
-  const char* caption;
+  TOptionsMember place;
+  TOptionsMember box;
 };
 
 constexpr TControlPlace kPlaces[] = {
-    {TOptionControl::RadioButton1, TKind::Radio, 0, 12, 26, 160, 20, "extract withouth path (&e)"},
-    {TOptionControl::RadioButton2, TKind::Radio, 0, 12, 50, 160, 20, "extract with path (&x)"},
-    {TOptionControl::Edit1, TKind::Edit, 0, 12, 102, 157, 21, ""},
-    {TOptionControl::CheckBox1, TKind::Check, 0, 12, 152, 280, 20,
-     "refresh only same or older files (-&o)"},
-    {TOptionControl::CheckBox3, TKind::Check, 0, 200, 74, 130, 18, "Use error log file (-t)"},
-    {TOptionControl::Edit3, TKind::Edit, 0, 200, 102, 125, 21, ""},
-    {TOptionControl::RadioButton3, TKind::Radio, 1, 16, 26, 148, 20, "add with paths (&a)"},
-    {TOptionControl::RadioButton4, TKind::Radio, 1, 16, 50, 148, 20, "add without paths (&b)"},
-    {TOptionControl::RadioButton5, TKind::Radio, 1, 16, 102, 148, 20, "maximum compress (-&m)"},
-    {TOptionControl::RadioButton6, TKind::Radio, 1, 16, 124, 148, 20, "default compress"},
-    {TOptionControl::RadioButton7, TKind::Radio, 1, 16, 146, 148, 20, "fastest compress (-&f)"},
-    {TOptionControl::CheckBox5, TKind::Check, 1, 14, 181, 280, 20,
-     "refresh only same or older files (-&o)"},
-    {TOptionControl::CheckBox6, TKind::Check, 1, 201, 102, 125, 20, "hidden (-&h)"},
-    {TOptionControl::CheckBox7, TKind::Check, 1, 201, 124, 125, 20, "system (-&s)"},
-    {TOptionControl::CheckBox8, TKind::Check, 1, 201, 146, 125, 20, "read only (-&r)"},
-    {TOptionControl::SpinEdit1, TKind::SpinEdit, 2, 100, 28, 97, 23, ""},
-    {TOptionControl::CheckBox2, TKind::Check, 3, 140, 10, 125, 18, "Use password (-p)"},
-    {TOptionControl::Edit2, TKind::Edit, 3, 140, 36, 125, 21, ""},
+    {TOptionControl::RadioButton1, TKind::Radio, 0, &Controls::RadioButton1,
+     &Controls::ExtractCommandBox},
+    {TOptionControl::RadioButton2, TKind::Radio, 0, &Controls::RadioButton2,
+     &Controls::ExtractCommandBox},
+    {TOptionControl::Edit1, TKind::Edit, 0, &Controls::Edit1, &Controls::FilesBox},
+    {TOptionControl::CheckBox1, TKind::Check, 0, &Controls::CheckBox1, nullptr},
+    {TOptionControl::CheckBox3, TKind::Check, 0, &Controls::CheckBox3, &Controls::ErrorLogBox},
+    {TOptionControl::Edit3, TKind::Edit, 0, &Controls::Edit3, &Controls::ErrorLogBox},
+    {TOptionControl::RadioButton3, TKind::Radio, 1, &Controls::RadioButton3,
+     &Controls::AddCommandBox},
+    {TOptionControl::RadioButton4, TKind::Radio, 1, &Controls::RadioButton4,
+     &Controls::AddCommandBox},
+    {TOptionControl::RadioButton5, TKind::Radio, 1, &Controls::RadioButton5, &Controls::LevelBox},
+    {TOptionControl::RadioButton6, TKind::Radio, 1, &Controls::RadioButton6, &Controls::LevelBox},
+    {TOptionControl::RadioButton7, TKind::Radio, 1, &Controls::RadioButton7, &Controls::LevelBox},
+    {TOptionControl::CheckBox5, TKind::Check, 1, &Controls::CheckBox5, nullptr},
+    {TOptionControl::CheckBox6, TKind::Check, 1, &Controls::CheckBox6, &Controls::AttributesBox},
+    {TOptionControl::CheckBox7, TKind::Check, 1, &Controls::CheckBox7, &Controls::AttributesBox},
+    {TOptionControl::CheckBox8, TKind::Check, 1, &Controls::CheckBox8, &Controls::AttributesBox},
+    {TOptionControl::SpinEdit1, TKind::SpinEdit, 2, &Controls::SpinEdit1, nullptr},
+    {TOptionControl::CheckBox2, TKind::Check, 3, &Controls::CheckBox2, &Controls::PasswordBox},
+    {TOptionControl::Edit2, TKind::Edit, 3, &Controls::Edit2, &Controls::PasswordBox},
 };
 
-// Group boxes and labels of the pages: page, place, caption.
+// The group boxes and labels of the pages.
 struct TDecoration {
   int page;
   bool groupBox;
-  int x, y, width, height;
-  const char* caption;
+  TOptionsMember place;
 };
 
 constexpr TDecoration kDecorations[] = {
-    {0, true, 4, 8, 173, 69, "Command"},
-    {0, true, 4, 84, 173, 49, "Files "},
-    {0, true, 192, 76, 141, 57, ""},
-    {1, true, 8, 8, 161, 69, "Command"},
-    {1, true, 8, 84, 161, 87, "Compress level"},
-    {1, true, 193, 84, 141, 89, " Without files attr"},
-    {2, false, 16, 31, 82, 17, "Split file size"},
-    {2, false, 204, 31, 80, 17, "bytes  (-@)"},
-    {3, true, 132, 12, 141, 53, ""},
+    {0, true, &Controls::ExtractCommandBox}, {0, true, &Controls::FilesBox},
+    {0, true, &Controls::ErrorLogBox},       {1, true, &Controls::AddCommandBox},
+    {1, true, &Controls::LevelBox},          {1, true, &Controls::AttributesBox},
+    {2, false, &Controls::SplitSizeLabel},   {2, false, &Controls::SplitUnitLabel},
+    {3, true, &Controls::PasswordBox},
 };
 
 }  // namespace
@@ -79,9 +79,10 @@ TF_Options::TF_Options()
 
 void TF_Options::OnCreate() {
   CentreOnScreen(handle_);
-  notebook_ =
-      AddControl(handle_, WC_TABCONTROLA, "", WS_CLIPSIBLINGS | WS_TABSTOP, 0, 4,
-                 frontend::kOptionsClientSize.width, 237, kOptionsTabbedNotebook1, tabFont_);
+  const Controls& layout = frontend::kOptionsWindowControls;
+  const frontend::TPlace& pages = layout.TabbedNotebook1.place;
+  notebook_ = AddControl(handle_, WC_TABCONTROLA, "", WS_CLIPSIBLINGS | WS_TABSTOP, pages.x,
+                         pages.y, pages.width, pages.height, kOptionsTabbedNotebook1, tabFont_);
   for (int page = 0; page < frontend::kOptionPageCount; ++page) {
     TCITEMA item{};
     item.mask = TCIF_TEXT;
@@ -91,44 +92,48 @@ void TF_Options::OnCreate() {
                  reinterpret_cast<LPARAM>(&item));
   }
   // The pages' area inside the notebook: the controls' places are relative to it.
-  RECT area = {0, 4, frontend::kOptionsClientSize.width, 4 + 237};
+  RECT area = {pages.x, pages.y, pages.x + pages.width, pages.y + pages.height};
   SendMessageA(notebook_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
 
   std::vector<HWND> groupBoxes;
   for (const TDecoration& decoration : kDecorations) {
-    HWND shown =
-        decoration.groupBox
-            ? AddControl(handle_, "BUTTON", decoration.caption, BS_GROUPBOX | WS_CLIPSIBLINGS,
-                         area.left + decoration.x, area.top + decoration.y, decoration.width,
-                         decoration.height, -1, font_)
-            : AddControl(handle_, "STATIC", decoration.caption, SS_NOPREFIX,
-                         area.left + decoration.x, area.top + decoration.y, decoration.width,
-                         decoration.height, -1, font_);
-    if (decoration.groupBox) groupBoxes.push_back(shown);
-    pageControls_.emplace_back(shown, decoration.page);
+    const frontend::TControl& shown = layout.*decoration.place;
+    const frontend::TPlace& at = shown.place;
+    HWND control = AddControl(handle_, decoration.groupBox ? "BUTTON" : "STATIC", shown.caption,
+                              decoration.groupBox ? BS_GROUPBOX | WS_CLIPSIBLINGS : SS_NOPREFIX,
+                              area.left + at.x, area.top + at.y, at.width, at.height, -1, font_);
+    if (decoration.groupBox) groupBoxes.push_back(control);
+    pageControls_.emplace_back(control, decoration.page);
   }
   for (const TControlPlace& place : kPlaces) {
     const int id = OptionControlId(place.control);
-    const int x = area.left + place.x;
-    const int y = area.top + place.y;
+    // Places inside a group box are relative to it.
+    const frontend::TPlace& at = (layout.*place.place).place;
+    int x = area.left + at.x;
+    int y = area.top + at.y;
+    if (place.box != nullptr) {
+      x += (layout.*place.box).place.x;
+      y += (layout.*place.box).place.y;
+    }
+    const char* caption = frontend::OptionSetting(place.control).caption;
     HWND control = nullptr;
     switch (place.kind) {
       case TKind::Radio:
         // Selecting one clears the others of its group: done here through the option values.
-        control = AddControl(handle_, "BUTTON", place.caption, WS_TABSTOP | BS_RADIOBUTTON, x, y,
-                             place.width, place.height, id, font_);
+        control = AddControl(handle_, "BUTTON", caption, WS_TABSTOP | BS_RADIOBUTTON, x, y,
+                             at.width, at.height, id, font_);
         break;
       case TKind::Check:
-        control = AddControl(handle_, "BUTTON", place.caption, WS_TABSTOP | BS_AUTOCHECKBOX, x, y,
-                             place.width, place.height, id, font_);
+        control = AddControl(handle_, "BUTTON", caption, WS_TABSTOP | BS_AUTOCHECKBOX, x, y,
+                             at.width, at.height, id, font_);
         break;
       case TKind::Edit:
-        control = AddControl(handle_, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, x, y, place.width,
-                             place.height, id, font_, WS_EX_CLIENTEDGE);
+        control = AddControl(handle_, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, x, y, at.width,
+                             at.height, id, font_, WS_EX_CLIENTEDGE);
         break;
       case TKind::SpinEdit: {
-        control = AddControl(handle_, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, x, y, place.width,
-                             place.height, id, font_, WS_EX_CLIENTEDGE);
+        control = AddControl(handle_, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, x, y, at.width,
+                             at.height, id, font_, WS_EX_CLIENTEDGE);
         // Arrows that step the number by 1000 within the box's range; the text stays as typed
         // until the focus leaves the box.
         HWND arrows = AddControl(handle_, UPDOWN_CLASSA, "",
@@ -152,10 +157,9 @@ void TF_Options::OnCreate() {
   }
   SetWindowPos(notebook_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-  AddControl(handle_, "BUTTON", "O&K", WS_TABSTOP | BS_DEFPUSHBUTTON, 192, 248, 75, 25,
-             kOptionsButton1, font_);
-  AddControl(handle_, "BUTTON", "default", WS_TABSTOP | BS_PUSHBUTTON, 272, 248, 75, 25,
-             kOptionsButton2, font_);
+  AddControl(handle_, "BUTTON", layout.Button1, WS_TABSTOP | BS_DEFPUSHBUTTON, kOptionsButton1,
+             font_);
+  AddControl(handle_, "BUTTON", layout.Button2, WS_TABSTOP | BS_PUSHBUTTON, kOptionsButton2, font_);
   // The built-in values.
   SetValues(frontend::TOptionValues());
 }

@@ -159,74 +159,77 @@ void TF_QVX::Show() {
 }
 
 void TF_QVX::CreateMenus() {
-  HMENU file = CreatePopupMenu();
-  AppendMenuA(file, MF_STRING, kOpen1, "&Open archive");
-  AppendMenuA(file, MF_STRING, kExtract1, "&Extract");
-  AppendMenuA(file, MF_STRING, kAddtoarchive1, "&Add to archive");
-  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(file, MF_STRING, kSpitfile1, "&Spit file");
-  AppendMenuA(file, MF_STRING, kMergeFile1, "&Merge file");
-  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(file, MF_STRING, kLast1, "&Last execute messages");
-  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(file, MF_STRING, kExit1, "E&xit");
-  HMENU about = CreatePopupMenu();
-  AppendMenuA(about, MF_STRING, kHelp1, "Help");
-  AppendMenuA(about, MF_STRING, kAbout2, "About");
   HMENU MainMenu1 = CreateMenu();
-  AppendMenuA(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
-  // A menu-bar item without a submenu that acts when clicked.
-  AppendMenuA(MainMenu1, MF_STRING, kOptions1, "Options");
-  AppendMenuA(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(about), "About");
+  HMENU submenu = nullptr;
+  std::string submenuName;
+  for (const frontend::TMenuItem& item : frontend::kMainMenuItems) {
+    const auto id = static_cast<UINT_PTR>(MenuItemId(item.command));
+    if (*item.menu == '\0') {
+      // An item on the bar itself, which acts when clicked.
+      AppendMenuA(MainMenu1, MF_STRING, id, item.caption);
+      continue;
+    }
+    if (submenu == nullptr || submenuName != item.menu) {
+      submenu = CreatePopupMenu();
+      submenuName = item.menu;
+      AppendMenuA(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), item.menu);
+    }
+    if (item.separatorBefore) AppendMenuA(submenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(submenu, MF_STRING, id, item.caption);
+  }
   SetMenu(handle_, MainMenu1);
 
   popupMenu1_ = CreatePopupMenu();
-  AppendMenuA(popupMenu1_, MF_STRING, kDeletefromarchive1, "&Delete from archive");
+  AppendMenuA(popupMenu1_, MF_STRING,
+              static_cast<UINT_PTR>(MenuItemId(frontend::kPopupMenuItem.command)),
+              frontend::kPopupMenuItem.caption);
 }
 
 void TF_QVX::UpdateMenus() {
   const UINT state = commands_ != nullptr && commands_->ArchiveOpen() ? MF_ENABLED : MF_GRAYED;
-  EnableMenuItem(GetMenu(handle_), kExtract1, MF_BYCOMMAND | state);
-  EnableMenuItem(popupMenu1_, kDeletefromarchive1, MF_BYCOMMAND | state);
+  EnableMenuItem(GetMenu(handle_), static_cast<UINT>(MenuItemId(frontend::TMenuCommand::Extract)),
+                 MF_BYCOMMAND | state);
+  EnableMenuItem(popupMenu1_, static_cast<UINT>(MenuItemId(frontend::TMenuCommand::Delete)),
+                 MF_BYCOMMAND | state);
 }
 
-void TF_QVX::OnMenu(int item) {
+void TF_QVX::OnMenu(frontend::TMenuCommand command) {
   frontend::TMainWindowCommands& commands = *commands_;
   if (commands.Busy()) return;
   progress_.Start(handle_);
-  switch (item) {
-    case kOpen1:
+  switch (command) {
+    case frontend::TMenuCommand::Open:
       commands.Open();
       break;
-    case kExtract1:
+    case frontend::TMenuCommand::Extract:
       commands.Extract();
       break;
-    case kAddtoarchive1:
+    case frontend::TMenuCommand::Add:
       commands.Add();
       break;
-    case kSpitfile1:
+    case frontend::TMenuCommand::Split:
       commands.Split();
       break;
-    case kMergeFile1:
+    case frontend::TMenuCommand::Merge:
       commands.Merge();
       break;
-    case kLast1:
+    case frontend::TMenuCommand::LastMessages:
       commands.LastMessages();
       break;
-    case kExit1:
+    case frontend::TMenuCommand::Exit:
       OnClose();
       break;
-    case kOptions1:
+    case frontend::TMenuCommand::Options:
       options_->Show();
       break;
-    case kHelp1:
+    case frontend::TMenuCommand::Help:
       commands.Help();
       break;
-    case kAbout2:
+    case frontend::TMenuCommand::About:
       ShowWindow(about_->Handle(), SW_SHOWNORMAL);
       SetForegroundWindow(about_->Handle());
       break;
-    case kDeletefromarchive1: {
+    case frontend::TMenuCommand::Delete: {
       // The selected rows, or the current one when none is selected.
       std::vector<int> rows = grid_->SelectedRows();
       if (rows.empty() && grid_->CurrentRow() > 0) rows.push_back(grid_->CurrentRow());
@@ -235,8 +238,6 @@ void TF_QVX::OnMenu(int item) {
       commands.Delete(keys);
       break;
     }
-    default:
-      break;
   }
   progress_.Finish();
 }
@@ -312,12 +313,17 @@ LRESULT TF_QVX::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       SetFocus(grid_->Handle());
       return 0;
-    case WM_COMMAND:
-      if (lParam == 0 && commands_ != nullptr) {
-        OnMenu(LOWORD(wParam));
+    case WM_COMMAND: {
+      // A menu item: its identifier follows the order of the commands.
+      const int first = MenuItemId(frontend::TMenuCommand::Open);
+      const int id = LOWORD(wParam);
+      if (lParam == 0 && commands_ != nullptr && id >= first &&
+          id <= MenuItemId(frontend::TMenuCommand::Delete)) {
+        OnMenu(static_cast<frontend::TMenuCommand>(id - first));
         return 0;
       }
       break;
+    }
     case WM_CONTEXTMENU:
       if (reinterpret_cast<HWND>(wParam) == grid_->Handle()) {
         POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};

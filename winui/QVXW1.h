@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "frontend/MainMenu.h"
 #include "frontend/MainWindowCommands.h"
 #include "winui/ListViewGrid.h"
 #include "winui/ProgressWindow.h"
@@ -17,20 +18,10 @@ class TF_Memo;
 class TF_Options;
 class TF_About;
 
-// Menu items, as WM_COMMAND identifiers.
-enum TMainMenuItem : int {
-  kOpen1 = 1001,
-  kExtract1,
-  kAddtoarchive1,
-  kSpitfile1,
-  kMergeFile1,
-  kLast1,
-  kExit1,
-  kOptions1,
-  kHelp1,
-  kAbout2,
-  kDeletefromarchive1,
-};
+// The WM_COMMAND identifier of a menu item.
+constexpr int MenuItemId(frontend::TMenuCommand command) {
+  return 1000 + static_cast<int>(command);
+}
 
 inline constexpr int kGridId = 100;
 inline constexpr const char* kMainWindowClass = "TF_QVX";
@@ -56,7 +47,7 @@ class TF_QVX final {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateMenus();
-  void OnMenu(int item);
+  void OnMenu(frontend::TMenuCommand command);
   void OnResize();
   // Greys what needs an archive while there is none.
   void UpdateMenus();

@@ -1,18 +1,22 @@
 #include "winui/QVXWMemo1.h"
 
+#include "frontend/WindowLayout.h"
+
 namespace qvx::winui {
 
 namespace {
 
-constexpr int kWidth = 598;
-constexpr int kHeight = 354;
-constexpr COLORREF kSilver = RGB(192, 192, 192);
+constexpr frontend::TSize kSize = frontend::kMessagesWindowSize;
+// The layout's colour is 0xRRGGBB; Windows takes it the other way round.
+constexpr COLORREF kSilver =
+    RGB((frontend::kMessagesBackgroundRgb >> 16) & 0xFF,
+        (frontend::kMessagesBackgroundRgb >> 8) & 0xFF, frontend::kMessagesBackgroundRgb & 0xFF);
 
 }  // namespace
 
 TF_Memo::TF_Memo()
-    : TForm("Execution messages", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, kWidth,
-            kHeight),
+    : TForm(frontend::kMessagesCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+            kSize.width, kSize.height),
       silver_(CreateSolidBrush(kSilver)) {}
 
 TF_Memo::~TF_Memo() {
@@ -20,7 +24,8 @@ TF_Memo::~TF_Memo() {
 }
 
 void TF_Memo::OnCreate() {
-  SetWindowPos(handle_, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
+  // The size is the outer one.
+  SetWindowPos(handle_, nullptr, 0, 0, kSize.width, kSize.height, SWP_NOMOVE | SWP_NOZORDER);
   CentreOnScreen(handle_);
   RECT client;
   GetClientRect(handle_, &client);
