@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "compress/Stream.h"
 #include "engine/ArchiveFormat.h"
 #include "engine/DataBlock.h"
+#include "engine/OrderedWorkPool.h"
 #include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/File.h"
@@ -76,6 +78,101 @@ std::string NormalisedFolder(std::string_view folder) {
   return result;
 }
 
+// A stream over one descriptor of a file that several threads read at once, each through a stream
+// of its own: every read goes to the stream's own position, the descriptor held meanwhile.
+class SharedFileReader final : public TStream {
+ public:
+  SharedFileReader(platform::File& file, std::mutex& mutex) : file_(file), mutex_(mutex) {}
+
+  std::int64_t Read(void* buffer, std::int64_t count) override {
+    const std::lock_guard lock(mutex_);
+    file_.Seek(position_, SeekOrigin::Begin);
+    const auto got = static_cast<std::int64_t>(
+        file_.Read(buffer, static_cast<std::size_t>(std::max<std::int64_t>(count, 0))));
+    position_ += got;
+    return got;
+  }
+  std::int64_t Write(const void*, std::int64_t) override {
+    throw EStreamError("Stream write error");
+  }
+  std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override {
+    if (origin == SeekOrigin::End) {
+      const std::lock_guard lock(mutex_);
+      offset += file_.Size();
+    } else if (origin == SeekOrigin::Current) {
+      offset += position_;
+    }
+    position_ = offset;
+    return position_;
+  }
+  std::int64_t Size() override {
+    const std::lock_guard lock(mutex_);
+    return file_.Size();
+  }
+
+ private:
+  platform::File& file_;
+  std::mutex& mutex_;
+  std::int64_t position_ = 0;
+};
+
+// Reads the blocks of the entries to extract, in their order, on workers ahead of the one that
+// writes the files, in bounded memory, through one descriptor of the archive of their own. An
+// entry too large to hold, or whose block cannot be read or is not intact, comes out as nothing:
+// the writer then reads it itself, and so reports what is wrong with it exactly when and as it
+// would have without reading ahead.
+class BlockReadAhead {
+ public:
+  BlockReadAhead(std::string archiveName, const std::vector<TRegistryEntry>& files,
+                 const std::vector<int>& indexes, unsigned threads)
+      : archiveName_(std::move(archiveName)),
+        files_(files),
+        indexes_(indexes),
+        pool_(indexes.size(), threads, kReadAheadBudget,
+              [this](std::size_t at, const auto& reserve) { return Read(at, reserve); }) {}
+
+  std::optional<HeldContents> Take() { return pool_.Take(); }
+
+ private:
+  // Memory that contents read ahead may take at once.
+  static constexpr std::int64_t kReadAheadBudget = std::int64_t{32} << 20;
+
+  std::optional<HeldContents> Read(
+      std::size_t at, const OrderedWorkPool<std::optional<HeldContents>>::Reserve& reserve) {
+    const TRegistryEntry& entry = files_[static_cast<std::size_t>(indexes_[at])];
+    if (entry.Size() < 0 || entry.Size() > kInMemoryDeflateLimit) return std::nullopt;
+    // The contents and the deflated block, which is read only when it is not much larger.
+    const std::int64_t size = entry.Size();
+    reserve(size + std::clamp<std::int64_t>(entry.PackedSize(), 0, 2 * size + 64));
+    try {
+      platform::File* archive = Archive();
+      if (archive == nullptr) return std::nullopt;
+      SharedFileReader reader(*archive, archiveMutex_);
+      return HoldBlockContents(reader, entry);
+    } catch (...) {
+      return std::nullopt;
+    }
+  }
+
+  // The descriptor, opened when first needed; none when that failed (it is not tried again).
+  platform::File* Archive() {
+    const std::lock_guard lock(archiveMutex_);
+    if (!opened_) {
+      opened_ = true;
+      archive_.emplace(platform::File::OpenRead(archiveName_, platform::FileLock::Shared));
+    }
+    return archive_ ? &*archive_ : nullptr;
+  }
+
+  const std::string archiveName_;
+  const std::vector<TRegistryEntry>& files_;
+  const std::vector<int>& indexes_;
+  std::mutex archiveMutex_;
+  bool opened_ = false;
+  std::optional<platform::File> archive_;
+  OrderedWorkPool<std::optional<HeldContents>> pool_;  // last: its workers use the members above
+};
+
 }  // namespace
 
 void TZLBArchive::ExtractFiles(const std::string& archiveMask, const std::string& destination,
@@ -117,10 +214,17 @@ void TZLBArchive::ExtractEntries(const std::string& destination, const std::stri
   const HeldArchive hold(*this);
   // Each selected entry from its own block: of two entries under one key both are written, in
   // registry order, so the later one is the file that stays.
-  for (const int index :
-       SelectEntries(std::string(platform::TrimBlanks(fileMask)), true, WithoutFiles)) {
-    ExtractEntryTo(destination, index);
+  const std::vector<int> selected =
+      SelectEntries(std::string(platform::TrimBlanks(fileMask)), true, WithoutFiles);
+  // An event handler may change the archive between two entries: each entry is then read from the
+  // archive as it is when the entry's turn comes.
+  if (OnReplaceFile || OnFileExtracted) {
+    for (const int index : selected) ExtractEntryTo(destination, index);
+    return;
   }
+  BlockReadAhead ahead(ArchiveFileName, Files, selected,
+                       PreparingThreads == 0 ? WorkersPerCore() : PreparingThreads);
+  for (const int index : selected) ExtractEntryTo(destination, index, ahead.Take());
 }
 
 TZLBArchive::HeldArchive::HeldArchive(TZLBArchive& engine)
@@ -146,7 +250,8 @@ void TZLBArchive::ExtractFile(const std::string& destination, const std::string&
   ExtractEntryTo(destination, index);
 }
 
-void TZLBArchive::ExtractEntryTo(const std::string& destination, int index) {
+void TZLBArchive::ExtractEntryTo(const std::string& destination, int index,
+                                 std::optional<HeldContents> held) {
   const TRegistryEntry entry = GetEntry(index);
   const std::string key = entry.Key();
   const std::string name = entry.Name();
@@ -222,7 +327,7 @@ void TZLBArchive::ExtractEntryTo(const std::string& destination, int index) {
     // failure leaves whatever was there before (a symbolic link is replaced, not written through).
     platform::AtomicFileWriter writer(fileName);
     TFileStream output(writer.file());
-    if (ExtractEntry(index, output)) {
+    if (ExtractEntryWith(index, output, std::move(held))) {
       // An extracted file can always be extracted again: no flush to the disk per file.
       writer.Commit(platform::AtomicFileWriter::Durability::Unflushed);
       if (OnFileExtracted) {
@@ -236,6 +341,11 @@ void TZLBArchive::ExtractEntryTo(const std::string& destination, int index) {
 }
 
 bool TZLBArchive::ExtractEntry(int index, TStream& destination) {
+  return ExtractEntryWith(index, destination, std::nullopt);
+}
+
+bool TZLBArchive::ExtractEntryWith(int index, TStream& destination,
+                                   std::optional<HeldContents> held) {
   const TRegistryEntry entry = GetEntry(index);
   const std::string number = std::to_string(index);
 
@@ -257,8 +367,14 @@ bool TZLBArchive::ExtractEntry(int index, TStream& destination) {
   };
   std::uint32_t crc = 0;
   try {
-    TFileStream archive(*archiveFile);
-    crc = ReadDataBlock(archive, entry, destination, progress);
+    if (held) {
+      destination.WriteBuffer(held->bytes.data(), static_cast<std::int64_t>(held->bytes.size()));
+      progress(entry.Size());
+      crc = held->crc;
+    } else {
+      TFileStream archive(*archiveFile);
+      crc = ReadDataBlock(archive, entry, destination, progress);
+    }
   } catch (const platform::IoError& error) {
     if (handlerRaised) throw;
     Abandon(texts::Format(texts::kFileIsCorrupt, number), "", error);

@@ -198,6 +198,31 @@ void WriteDataBlock(TStream& archive, TStream& source, TFileCompressionLevel lev
   archive.WriteBuffer(block.data(), static_cast<std::int64_t>(block.size()));
 }
 
+std::optional<HeldContents> HoldBlockContents(TStream& archive, const TRegistryEntry& entry) {
+  // Anything unusual about the block goes to the streaming reader, which tells a damaged block from
+  // a merely unusual one and holds only what the block really gives.
+  const std::int64_t size = entry.Size();
+  const bool stored = entry.Stored() == 1;
+  const std::int64_t packed = stored ? size : entry.PackedSize();
+  if (size < 0 || size > kInMemoryDeflateLimit || entry.Offset() < 0 || packed > 2 * size + 64 ||
+      packed > archive.Size() - entry.Offset() ||
+      (!stored && (packed <= 0 || size > packed * kMaxInflateRatio))) {
+    return std::nullopt;
+  }
+  HeldContents held;
+  held.bytes.resize(static_cast<std::size_t>(size));
+  archive.SetPosition(entry.Offset());
+  if (stored) {
+    archive.ReadBuffer(held.bytes.data(), size);
+  } else {
+    std::vector<std::uint8_t> deflated(static_cast<std::size_t>(packed));
+    archive.ReadBuffer(deflated.data(), packed);
+    if (!InflateWhole(deflated, held.bytes)) return std::nullopt;
+  }
+  held.crc = Crc32Update(0, held.bytes.data(), held.bytes.size());
+  return held;
+}
+
 std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStream& output,
                             const ByteProgress& progress) {
   const std::int64_t size = entry.Size();
@@ -208,21 +233,10 @@ std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStre
     throw EDecompressionError(kZlibErrorText);
   };
   if (size < 0) damaged();
-  // A deflated block that fits in memory, and whose packed bytes could give its Size, is inflated
-  // in one call; anything unusual about it goes to the streaming reader below, which tells a
-  // damaged block from a merely unusual one and holds only what the block really gives.
-  if (entry.Stored() != 1 && size <= kInMemoryDeflateLimit && entry.Offset() >= 0 &&
-      entry.PackedSize() > 0 && entry.PackedSize() <= archive.Size() - entry.Offset() &&
-      size <= entry.PackedSize() * kMaxInflateRatio) {
-    std::vector<std::uint8_t> packed(static_cast<std::size_t>(entry.PackedSize()));
-    std::vector<std::uint8_t> contents(static_cast<std::size_t>(size));
-    archive.SetPosition(entry.Offset());
-    archive.ReadBuffer(packed.data(), entry.PackedSize());
-    if (InflateWhole(packed, contents)) {
-      output.WriteBuffer(contents.data(), size);
-      if (progress) progress(size);
-      return Crc32Update(0, contents.data(), contents.size());
-    }
+  if (std::optional<HeldContents> held = HoldBlockContents(archive, entry)) {
+    output.WriteBuffer(held->bytes.data(), size);
+    if (progress) progress(size);
+    return held->crc;
   }
 
   archive.SetPosition(entry.Offset());

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "compress/DeflatePiece.h"
@@ -55,6 +56,18 @@ void WritePiecedDataBlock(TStream& archive, TStream& source, TFileCompressionLev
 // WriteDataBlock.
 std::vector<std::uint8_t> HoldDataBlock(TStream& source, TFileCompressionLevel level,
                                         TRegistryEntry& entry, const ByteProgress& progress = {});
+
+// An entry's contents held in memory, with their CRC-32.
+struct HeldContents {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t crc = 0;
+};
+
+// The entry's contents, read whole into memory from its block, when they are at most
+// kInMemoryDeflateLimit bytes and the block is intact and gives exactly them; nothing otherwise
+// (ReadDataBlock then tells what is wrong). Needs nothing but `archive`, so entries may be read
+// side by side, each through a stream of its own.
+std::optional<HeldContents> HoldBlockContents(TStream& archive, const TRegistryEntry& entry);
 
 // Writes exactly the entry's Size bytes of contents to `output`, reading the block at its Offset,
 // and returns their CRC-32. A deflated block that is not a zlib stream or ends before Size bytes

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/ArchiveError.h"
 #include "engine/ArchiveFormat.h"
 #include "engine/ArchiveRewrite.h"
+#include "engine/DataBlock.h"
 #include "engine/EngineTexts.h"
 #include "engine/ListingGrid.h"
 #include "engine/MessagesWindow.h"
@@ -87,8 +89,9 @@ class TZLBArchive {
   TInfoLogEvent OnInfo;
   bool CreateErrorLog = false;
   std::string ErrorLogFileName = texts::kDefaultErrorLogFileName;
-  // How many threads read, checksum and deflate source files while adding and updating; 0 is one
-  // per core. The archive written and the lines reported are the same whatever the number.
+  // How many threads read, checksum and deflate source files while adding and updating, and read
+  // and inflate entries while extracting; 0 is one per core. The archive or files written and the
+  // lines reported are the same whatever the number.
   unsigned PreparingThreads = 0;
 
   // --- Opening and the registry -------------------------------------------------------------
@@ -325,8 +328,12 @@ class TZLBArchive {
  private:
   void ScanSubdirectoriesAt(const std::string& directory, const std::string& pattern,
                             std::uint32_t excludedAttributes, int depth);
-  // Places the entry at the index on disk below the destination, by the path properties.
-  void ExtractEntryTo(const std::string& destination, int index);
+  // Places the entry at the index on disk below the destination, by the path properties. `held`,
+  // when given, is the entry's contents already read from the archive.
+  void ExtractEntryTo(const std::string& destination, int index,
+                      std::optional<HeldContents> held = std::nullopt);
+  // ExtractEntry, writing the contents already read when they are given.
+  bool ExtractEntryWith(int index, TStream& destination, std::optional<HeldContents> held);
 
   // The key that a path stands for: its directory part (drive removed with SavePaths on) and name.
   std::string LookupKey(const std::string& path) const;

@@ -10,7 +10,9 @@ namespace {
 
 // "*.qvx": the filter choice that shows archives.
 TFileFilter ArchiveFilter() {
-  const std::string pattern = "*" + std::string(kArchiveExtension);
+  // Built by appending: GCC 12 at -O3 takes "*" + string for an overlapping copy and refuses it.
+  std::string pattern = "*";
+  pattern += kArchiveExtension;
   return {pattern, pattern};
 }
 

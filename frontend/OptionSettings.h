@@ -113,7 +113,7 @@ class TOptionValues {
 };
 
 // The split size box's value for its text: a text that is not a decimal integer counts as the
-// minimum; a number outside the range is brought to the nearer limit.
+// minimum; a number outside the range, however long, is brought to the nearer limit.
 int SplitSizeValue(const std::string& text);
 
 // Loads the Options window's own keys from its section, in the order of the table: a missing key

@@ -596,6 +596,49 @@ TEST_F(ExtractionTest, DamagedEntryLeavesNoFileAndTheExistingOneUntouched) {
   }
 }
 
+TEST_F(ExtractionTest, FilesLinesAndErrorsAreTheSameWhateverTheNumberOfThreads) {
+  // Entries of every kind the workers meet: deflated and stored, empty, one refused, one whose
+  // block fails its CRC check (CheckCRC on) and, behind it, entries never reached.
+  std::vector<StoredFile> files;
+  for (std::uint32_t i = 0; i < 30; ++i) {
+    StoredFile file = Stored("\\d" + std::to_string(i % 3) + "\\", "f" + std::to_string(i),
+                             test::MakeBytes(i * 4001, i, i % 2 == 0));
+    if (i % 7 == 0) file.level = fcNone;
+    files.push_back(file);
+  }
+  files.push_back(Stored("", "..", Text("refused")));
+  StoredFile flipped = Stored("", "flipped", test::MakeBytes(5000, 40));
+  flipped.level = fcNone;
+  flipped.damage = Damage::FlipFirstByte;
+  files.push_back(flipped);
+  files.push_back(Stored("", "never", Text("not reached")));
+  const std::string name = WriteArchive("arc.qvx", files);
+
+  struct Result {
+    std::map<std::string, std::string> tree;
+    std::vector<std::string> lines;
+    std::vector<std::string> events;
+  };
+  const auto extractWith = [&](unsigned threads) {
+    ResetEngine();
+    fs::remove_all(NativePath("out"));
+    engine->PreparingThreads = threads;
+    engine->CheckCRC = true;
+    EXPECT_THROW(engine->ExtractFiles(name, WinPath("out"), ""), EArchiveError);
+    return Result{Tree(), window.lines(), events};
+  };
+  const Result one = extractWith(1);
+  EXPECT_EQ(FilesBelow("out").size(), 30u);
+  EXPECT_EQ(one.events.back(), "File (31) failed CRC check");
+  for (const unsigned threads : {2u, 5u}) {
+    SCOPED_TRACE(threads);
+    const Result many = extractWith(threads);
+    EXPECT_TRUE(many.tree == one.tree);
+    EXPECT_EQ(many.lines, one.lines);
+    EXPECT_EQ(many.events, one.events);
+  }
+}
+
 TEST_F(ExtractionTest, AHandlerThatRewritesTheArchiveMeanwhileMovesTheLaterEntries) {
   // Refreshing the first entry with longer contents moves the block of the second one; it must be
   // read from the new file, not from the one the extraction began with.
