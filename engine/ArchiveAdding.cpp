@@ -282,9 +282,8 @@ void TZLBArchive::AddFiles(const std::string& mask) {
                                  (AddWithoutHiddenFiles ? kExcludeHidden : 0) |
                                  (AddWithoutSysFiles ? kExcludeSystem : 0);
   const ResolvedFileMask resolved = ResolveFileMask(mask);
-  WorkText = FindFiles(resolved.directory, resolved.pattern, excluded);
-  ScanSubdirectories(resolved.directory, resolved.pattern, excluded);
-  LoadWorkList();
+  WorkList = FindFilePaths(resolved.directory, resolved.pattern, excluded);
+  ScanSubdirectoryPaths(resolved.directory, resolved.pattern, excluded, WorkList);
   // The archive is still written (a new one then holds the marker entry alone), but a mask that
   // selected nothing is an error the user hears of.
   if (WorkList.empty()) {
@@ -295,8 +294,11 @@ void TZLBArchive::AddFiles(const std::string& mask) {
 }
 
 void TZLBArchive::AddFileList(const std::string& text) {
-  WorkText = text;
-  LoadWorkList();
+  AddFileList(SplitLines(text));
+}
+
+void TZLBArchive::AddFileList(std::vector<std::string> paths) {
+  WorkList = std::move(paths);
   AddEntries(WorkList);
 }
 

@@ -346,15 +346,24 @@ void TZLBArchive::SelectKeysByMask(const std::string& mask) {
   }
 }
 
-void TZLBArchive::LoadWorkList() {
-  WorkList.clear();
-  for (std::size_t at = 0; at < WorkText.size();) {
-    auto end = WorkText.find("\r\n", at);
-    if (end == std::string::npos) end = WorkText.size();
-    WorkList.push_back(WorkText.substr(at, end - at));
+std::vector<std::string> TZLBArchive::SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    auto end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
     at = end + 2;
   }
-  WorkText.clear();
+  return lines;
+}
+
+std::string TZLBArchive::JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
 }
 
 std::string TZLBArchive::GetTempArchiveName() {
