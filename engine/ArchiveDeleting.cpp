@@ -114,7 +114,8 @@ void TZLBArchive::RenameEntry(const std::string& oldName, const std::string& new
     const std::int64_t dataSize = Trailer.RegistryOffset;
     SetOperation(TOperationKind::Update, name, dataSize);
     std::int64_t done = 0;
-    rewrite.Append(source, 0, dataSize, [&](std::int64_t piece) { ReportBytes(done += piece); });
+    rewrite.Append(
+        source, 0, dataSize, [&](std::int64_t piece) { ReportBytes(done += piece); }, dataAreaCrc_);
   }
 
   // The new name's directory part is kept as given, drive included; an empty one leaves no path.

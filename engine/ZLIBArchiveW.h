@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "compress/ZlibStreams.h"
@@ -19,6 +18,7 @@
 #include "engine/ArchiveRewrite.h"
 #include "engine/DataBlock.h"
 #include "engine/EngineTexts.h"
+#include "engine/EntryKeyIndex.h"
 #include "engine/ListingGrid.h"
 #include "engine/MessagesWindow.h"
 #include "platform/DirectoryLock.h"
@@ -342,14 +342,14 @@ class TZLBArchive {
   // to the case of A-Z.
   int FindKey(const std::string& key, bool anyCase);
 
-  // Lookup tables to the first index with a key. Ordinary entries by exact key and by key with A-Z
-  // folded; marker entries by folded Name, the only ones a marker lookup can find. Rebuilt when an
+  // Lookups of the first index with a key: ordinary entries by exact key and without regard to
+  // the case of A-Z, each table built when first needed (a listing or an extraction needs none);
+  // the marker entries, the only ones a marker lookup can find, in registry order. Rebuilt when an
   // entry's key changes.
   void RebuildIndex();
-  void IndexEntry(int index);
-  std::unordered_map<std::string, int> indexByExactKey_;
-  std::unordered_map<std::string, int> indexByFoldedKey_;
-  std::unordered_map<std::string, int> markerIndex_;
+  EntryKeyIndex exactKeys_{EntryKeyIndex::Comparison::Exact};
+  EntryKeyIndex anyCaseKeys_{EntryKeyIndex::Comparison::AnyCase};
+  std::vector<int> markerEntries_;
   bool indexStale_ = false;
 
   // Brings the in-memory registry in line with the file when another writer has changed it.
@@ -357,6 +357,9 @@ class TZLBArchive {
   std::unique_ptr<platform::DirectoryLock> changeLock_;
   int changeDepth_ = 0;
   std::int64_t openedSize_ = 0;  // size of the archive file when it was last read
+  // The CRC-32 of the open archive's data area, when known: a rewrite that copies the whole area
+  // then has the new file's checksum without reading the copy back.
+  std::optional<std::uint32_t> dataAreaCrc_;
   std::chrono::steady_clock::time_point lastProgressReport_;
   bool destroying_ = false;
   bool errorLogFailureReported_ = false;
