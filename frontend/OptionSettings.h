@@ -5,7 +5,8 @@
 // them in the settings file. Command words are built from a TOptionValues (CommandWords.h).
 //
 // Texts are held as the control shows them: native paths on this system (see
-// platform::ToDisplayText), UTF-8.
+// platform::ToDisplayText), in the engine's encoding (UTF-8 on POSIX, the ANSI code page on
+// Windows).
 
 #include <array>
 #include <optional>

@@ -630,7 +630,8 @@ TEST_F(UpdateTest, EntriesWithOneKeyTakeTheItemsInListOrder) {
     entry.SetOffset(3 * i);
     entry.SetCrc(ZlibCrc(Text(i == 0 ? "AAA" : "BBB")));
     entry.SetStored(1);
-    registry.insert(registry.end(), entry.bytes().begin(), entry.bytes().end());
+    const auto record = entry.bytes();
+    registry.insert(registry.end(), record.begin(), record.end());
   }
   WriteNative("test.qvx", test::BuildArchive(Text("AAABBB"), registry, 2, 6, 0));
   WriteFile("x/a.txt", Text("from x"));
