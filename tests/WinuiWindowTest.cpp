@@ -16,6 +16,7 @@
 #include "cli/CommandTexts.h"
 #include "engine/EngineTexts.h"
 #include "frontend/OptionSettings.h"
+#include "platform/NativePath.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowDriver.h"
 #include "winui/ProgressWindow.h"
@@ -172,6 +173,20 @@ class WinuiWindowTest : public test::ScratchDirTest {
     return lines;
   }
 
+  // The keys and values of a section of the settings file.
+  std::map<std::string, std::string> StoredSection(const std::string& name) const {
+    std::map<std::string, std::string> stored;
+    std::string section;
+    for (const std::string& line : FileLines(NativePath("appdata\\qvx32w.INI"))) {
+      if (line.starts_with('[')) section = line;
+      const std::size_t equals = line.find('=');
+      if (section == "[" + name + "]" && equals != std::string::npos) {
+        stored[line.substr(0, equals)] = line.substr(equals + 1);
+      }
+    }
+    return stored;
+  }
+
   // Makes an archive of the files with the real program.
   void MakeArchive(const std::string& archive, const std::string& mask) {
     RunProgram("b \"" + archive + "\" \"" + mask + "\"", NativePath("adding.txt"));
@@ -321,15 +336,7 @@ TEST_F(WinuiWindowTest, OptionsWindowLoadsItsSectionAndWritesItWhenClosed) {
   test::PumpMessages();
   EXPECT_FALSE(options.Visible());
 
-  std::map<std::string, std::string> stored;
-  std::string section;
-  for (const std::string& line : FileLines(NativePath("appdata\\qvx32w.INI"))) {
-    if (line.starts_with('[')) section = line;
-    const std::size_t equals = line.find('=');
-    if (section == "[TF_Options]" && equals != std::string::npos) {
-      stored[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-  }
+  std::map<std::string, std::string> stored = StoredSection("TF_Options");
   const std::map<std::string, std::string> expected = {
       {"Edit1_Text", "*.txt"},           {"Edit3_Text", "\\QVX_ERR.txt"},
       {"CheckBox1_Checked", "True"},     {"CheckBox3_Checked", "False"},
@@ -346,6 +353,20 @@ TEST_F(WinuiWindowTest, OptionsWindowLoadsItsSectionAndWritesItWhenClosed) {
     EXPECT_TRUE(stored.contains(key)) << key;
   }
   EXPECT_EQ(stored["Visible"], "0");
+}
+
+TEST_F(WinuiWindowTest, ExitWritesTheMainWindowsPlacementAndOpenDirectory) {
+  SetWindowPos(Main(), nullptr, 40, 30, 600, 400, SWP_NOZORDER);
+  test::PumpMessages();
+  Menu(TMenuCommand::Exit);
+  EXPECT_EQ(IsWindowVisible(Main()), FALSE);
+
+  std::map<std::string, std::string> stored = StoredSection("TF_QVX");
+  EXPECT_EQ(stored["NormPos"], "40,30,640,430");
+  EXPECT_EQ(stored["ShowCmd"], "1");
+  EXPECT_EQ(stored["Visible"], "0");
+  // The open dialog starts where the program was started, since no other directory was stored.
+  EXPECT_EQ(stored["OpenDialog1_InitialDir"], platform::CurrentDirectory());
 }
 
 TEST_F(WinuiWindowTest, WideningTheWindowWidensColumnZeroAlone) {

@@ -70,7 +70,6 @@ class TForm {
   virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result);
 
   void EndModal(INT_PTR result);
-  bool Modal() const { return modal_; }
 
   HWND handle_ = nullptr;
 

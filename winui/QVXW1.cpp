@@ -311,7 +311,7 @@ LRESULT TF_QVX::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (grid_ != nullptr) OnResize();
       return 0;
     case WM_SETFOCUS:
-      SetFocus(grid_->Handle());
+      if (grid_ != nullptr) SetFocus(grid_->Handle());
       return 0;
     case WM_COMMAND: {
       // A menu item: its identifier follows the order of the commands.
@@ -325,7 +325,7 @@ LRESULT TF_QVX::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_CONTEXTMENU:
-      if (reinterpret_cast<HWND>(wParam) == grid_->Handle()) {
+      if (grid_ != nullptr && reinterpret_cast<HWND>(wParam) == grid_->Handle()) {
         POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         if (at.x == -1 && at.y == -1) {
           // From the keyboard: under the grid's corner.
@@ -337,6 +337,17 @@ LRESULT TF_QVX::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_NOTIFY: {
+      // The Delete key in the grid deletes as the pop-up menu's item does.
+      const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
+      if (grid_ != nullptr && key->hdr.hwndFrom == grid_->Handle() &&
+          key->hdr.code == LVN_KEYDOWN && key->wVKey == VK_DELETE && commands_ != nullptr &&
+          commands_->ArchiveOpen()) {
+        OnMenu(frontend::TMenuCommand::Delete);
+        return 0;
+      }
+      break;
+    }
     case WM_DROPFILES: {
       const std::vector<std::string> files = DroppedFiles(reinterpret_cast<HDROP>(wParam));
       if (commands_ != nullptr && !commands_->Busy()) {
