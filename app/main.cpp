@@ -12,13 +12,16 @@
 #ifdef QVX_GUI
 #include "ui/QVX32W.h"
 #endif
+#ifdef QVX_WINUI
+#include "winui/QVX32W.h"
+#endif
 
 namespace {
 
 constexpr const char* kOpenTakesOneName = "qvx32w: --open takes at most one archive name";
-#ifdef QVX_GUI
+#if defined(QVX_GUI) || defined(QVX_WINUI)
 constexpr const char* kOpenNeedsDisplay = "qvx32w: --open needs a display to show the main window";
-#else
+#elif !defined(QVX_WINUI)
 constexpr const char* kOpenNeedsWindow =
     "qvx32w: --open needs the main window, which this build does not have";
 #endif
@@ -43,6 +46,11 @@ int OpenInMainWindow(const std::vector<std::string>& words, [[maybe_unused]] cha
     return qvx::ui::RunMainWindow(toolkitArgc, argv, words[1]);
   }
   std::fprintf(stderr, "%s\n", kOpenNeedsDisplay);
+#elif defined(QVX_WINUI)
+  if (const auto status = qvx::winui::RunMainWindow(words.size() == 1 ? "" : words[1])) {
+    return *status;
+  }
+  std::fprintf(stderr, "%s\n", kOpenNeedsDisplay);
 #else
   std::fprintf(stderr, "%s\n", kOpenNeedsWindow);
 #endif
@@ -65,6 +73,9 @@ int main(int argc, char** argv) {
   if (!words.empty()) return qvx::RunCommandMode(words);
 #ifdef QVX_GUI
   if (qvx::ui::DisplayAvailable()) return qvx::ui::RunMainWindow(argc, argv);
+#endif
+#ifdef QVX_WINUI
+  if (const auto status = qvx::winui::RunMainWindow()) return *status;
 #endif
   // No window can be opened: show how to use the command line instead.
   qvx::PrintUsage();

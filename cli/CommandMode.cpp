@@ -21,50 +21,66 @@ namespace {
 
 constexpr const char* kProgramName = "qvx32w";
 
-// Each line is flushed at once, so that lines on standard output and standard error keep their
-// order where both go to one place (the C library of Windows buffers standard error in a file).
-void PrintLine(std::FILE* stream, const std::string& line) {
+// A line of standard error is flushed at once, after whatever standard output holds, so that lines
+// on the two keep their order where both go to one place (the C library of Windows buffers
+// standard error in a file).
+void PrintError(const std::string& line) {
+  std::fflush(stdout);
   const std::string shown = platform::ToDisplayText(line) + "\n";
-  std::fwrite(shown.data(), 1, shown.size(), stream);
-  std::fflush(stream);
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
+  std::fflush(stderr);
+}
+
+void PrintLine(const std::string& line) {
+  std::string shown = platform::ToDisplayText(line);
+  shown += '\n';
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
 }
 
 // The messages window on standard output. A line is printed once it is complete, that is when the
 // next line begins or the command ends, so a line the engine extends afterwards (the ratio of an
-// added file) is printed whole.
+// added file) is printed whole. Only the last line is kept: a long listing costs no memory.
 class TerminalMessagesWindow final : public MessagesWindow {
  public:
   ~TerminalMessagesWindow() override { Flush(); }
 
   void Clear() override {
     Flush();
-    lines_.clear();
+    lineCount_ = 0;
+    lastLine_.clear();
   }
   void Append(const std::string& line) override {
-    Flush();
-    lines_.push_back(line);
+    PrintPending();
+    lastLine_ = line;
+    ++lineCount_;
     pending_ = true;
   }
-  int LineCount() const override { return static_cast<int>(lines_.size()); }
-  std::string LastLine() const override { return lines_.empty() ? std::string() : lines_.back(); }
+  int LineCount() const override { return lineCount_; }
+  std::string LastLine() const override { return lastLine_; }
   void ReplaceLastLine(const std::string& line) override {
     if (!pending_) {
       Append(line);
       return;
     }
-    lines_.back() = line;
+    lastLine_ = line;
   }
   void Show() override {}
   void Hide() override {}
 
+  // Prints the last line and hands everything printed to the system.
   void Flush() {
-    if (pending_) PrintLine(stdout, lines_.back());
-    pending_ = false;
+    PrintPending();
     std::fflush(stdout);
   }
 
  private:
-  std::vector<std::string> lines_;
+  void PrintPending() {
+    if (pending_) PrintLine(lastLine_);
+    pending_ = false;
+  }
+
+  std::string lastLine_;
+  int lineCount_ = 0;
   bool pending_ = false;  // the last line is not printed yet
 };
 
@@ -114,6 +130,8 @@ class TerminalProgress {
 
   void Show(const std::string& text, int percent) {
     if (!enabled_) return;
+    // What standard output holds goes first, so the progress line is drawn after it.
+    std::fflush(stdout);
     std::string line = platform::ToDisplayText(text) + "  " + std::to_string(percent) + "%";
     if (DisplayWidth(line) > kWidth) line = "..." + std::string(TailWithinWidth(line, kWidth - 3));
     // Padded with blanks over the previous line rather than cleared by an escape sequence, which
@@ -136,7 +154,8 @@ class TerminalProgress {
 }  // namespace
 
 void PrintUsage() {
-  for (const std::string& line : texts::UsageLines()) PrintLine(stdout, line);
+  for (const std::string& line : texts::UsageLines()) PrintLine(line);
+  std::fflush(stdout);
 }
 
 int RunCommandMode(const std::vector<std::string>& words) {
@@ -156,7 +175,7 @@ int RunCommandMode(const std::vector<std::string>& words) {
     engine.OnErrorLogged = [&progress, &messages, &printedErrors](const std::string& text) {
       progress.Erase();
       messages.Flush();
-      PrintLine(stderr, std::string(kProgramName) + ": " + text);
+      PrintError(std::string(kProgramName) + ": " + text);
       printedErrors.insert(text);
     };
     engine.OnProgress = [&progress](const std::string& text, int percent) {
@@ -176,7 +195,7 @@ int RunCommandMode(const std::vector<std::string>& words) {
     progress.Erase();
     messages.Flush();
     if (*error.what() != '\0' && !printedErrors.contains(error.what())) {
-      PrintLine(stderr, std::string(kProgramName) + ": " + error.what());
+      PrintError(std::string(kProgramName) + ": " + error.what());
     }
     status = kExitFailed;
   }

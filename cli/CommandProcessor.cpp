@@ -236,9 +236,7 @@ void CommandProcessor::RunOperation(TZLBArchive& engine, bool useFileList) {
         engine.ExtractWithPath = false;
       }
       if (useFileList) {
-        std::string list;
-        for (const auto& file : SelectedFiles) list += file + "\r\n";
-        engine.AddFileList(list);
+        engine.AddFileList(SelectedFiles);
       } else {
         engine.AddFiles(FileName);
       }

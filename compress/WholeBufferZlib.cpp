@@ -83,7 +83,8 @@ DeflatedPiece DeflatePiece(std::span<const std::uint8_t> history,
 
 namespace {
 
-// Runs one of zlib's checksum functions over any number of bytes, in pieces it can take.
+// Runs one of zlib's checksum functions over any number of bytes, in pieces it can take. No bytes
+// make no call: the library takes a missing buffer as a request for the initial value.
 template <typename Update>
 std::uint32_t InPieces(std::uint32_t value, const void* data, std::size_t size, Update update) {
   uLong result = value;

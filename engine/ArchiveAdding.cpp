@@ -247,7 +247,7 @@ using WaitingItems = std::unordered_map<std::string, std::deque<std::string>>;
 // Takes the first waiting item whose stored name is the entry's key; nothing when there is none,
 // and for the marker entry, which is never replaced by a file's contents.
 std::optional<std::string> TakeItemFor(const TRegistryEntry& entry, WaitingItems& waiting) {
-  if (IsPasswordMarkerName(entry.Name())) return std::nullopt;
+  if (IsPasswordMarkerName(entry.NameView())) return std::nullopt;
   const auto found = waiting.find(platform::FileNameIdentity(entry.Key()));
   if (found == waiting.end()) return std::nullopt;
   std::string item = std::move(found->second.front());
@@ -282,9 +282,8 @@ void TZLBArchive::AddFiles(const std::string& mask) {
                                  (AddWithoutHiddenFiles ? kExcludeHidden : 0) |
                                  (AddWithoutSysFiles ? kExcludeSystem : 0);
   const ResolvedFileMask resolved = ResolveFileMask(mask);
-  WorkText = FindFiles(resolved.directory, resolved.pattern, excluded);
-  ScanSubdirectories(resolved.directory, resolved.pattern, excluded);
-  LoadWorkList();
+  WorkList = FindFilePaths(resolved.directory, resolved.pattern, excluded);
+  ScanSubdirectoryPaths(resolved.directory, resolved.pattern, excluded, WorkList);
   // The archive is still written (a new one then holds the marker entry alone), but a mask that
   // selected nothing is an error the user hears of.
   if (WorkList.empty()) {
@@ -295,8 +294,11 @@ void TZLBArchive::AddFiles(const std::string& mask) {
 }
 
 void TZLBArchive::AddFileList(const std::string& text) {
-  WorkText = text;
-  LoadWorkList();
+  AddFileList(SplitLines(text));
+}
+
+void TZLBArchive::AddFileList(std::vector<std::string> paths) {
+  WorkList = std::move(paths);
   AddEntries(WorkList);
 }
 
@@ -335,7 +337,7 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
   ArchiveRewrite rewrite(ArchiveFileName);
   if (!NewArchive) {
     platform::File current = OpenArchiveForReading();
-    rewrite.Append(current, 0, Trailer.RegistryOffset);
+    rewrite.Append(current, 0, Trailer.RegistryOffset, {}, dataAreaCrc_);
   }
 
   // Files stays as it is on disk until the new archive is complete; the stored names of the entries

@@ -30,15 +30,13 @@ void TZLBArchive::DeleteFiles(const std::string& mask) {
   FileCount();
 
   ChangeGuard guard(*this);
-  SelectKeysByMask(trimmed);
   // Also when nothing was selected: the archive is then rewritten with the same entries.
-  DeleteEntries(WorkList);
+  DeleteIndexes(SelectEntries(trimmed, false, WithoutFiles));
 }
 
 void TZLBArchive::DeleteEntries(std::vector<std::string>& list) {
   if (ArchiveFileName.empty()) Abandon(texts::kNoArchiveOpen, "");
   ChangeGuard guard(*this);
-  const std::string name = ArchiveFileName;
 
   // Each list item deletes one entry with its key: an entry whose key matches exactly goes before
   // one that matches without regard to the case of A-Z, and an earlier entry before a later one.
@@ -66,6 +64,23 @@ void TZLBArchive::DeleteEntries(std::vector<std::string>& list) {
     const std::string key = PathKey(list[i]);
     taken[i] = take(exactKeys, key) || take(foldedKeys, platform::FoldAsciiCase(key));
   }
+  std::vector<std::string> untaken;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!taken[i]) untaken.push_back(std::move(list[i]));
+  }
+  list = std::move(untaken);
+  std::vector<int> indexes;
+  for (std::size_t i = 0; i < Files.size(); ++i) {
+    if (deleted[i]) indexes.push_back(static_cast<int>(i));
+  }
+  DeleteIndexes(indexes);
+}
+
+void TZLBArchive::DeleteIndexes(const std::vector<int>& indexes) {
+  const std::string name = ArchiveFileName;
+  // The plan: the entries kept, and a line for each one deleted, in registry order.
+  std::vector<bool> deleted(Files.size(), false);
+  for (const int index : indexes) deleted[static_cast<std::size_t>(index)] = true;
   std::vector<TRegistryEntry> kept;
   kept.reserve(Files.size());
   for (std::size_t i = 0; i < Files.size(); ++i) {
@@ -74,17 +89,12 @@ void TZLBArchive::DeleteEntries(std::vector<std::string>& list) {
       kept.push_back(entry);
       continue;
     }
-    SetOperation(TOperationKind::Update, texts::kDeleting + entry.Path() + entry.Name(), 0);
+    SetOperation(TOperationKind::Update, texts::kDeleting + entry.Key(), 0);
     ReportProgress();
   }
-  std::vector<std::string> untaken;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (!taken[i]) untaken.push_back(std::move(list[i]));
-  }
-  list = std::move(untaken);
 
-  // Files stays as it is on disk until the new data area is complete, so a failure before the
-  // commit leaves the engine in step with the unchanged archive.
+  // The commit: Files stays as it is on disk until the new data area is complete, so a failure
+  // before the commit leaves the engine in step with the unchanged archive.
   ArchiveRewrite rewrite(name);
   {
     platform::File source = OpenArchiveForReading();
@@ -114,7 +124,8 @@ void TZLBArchive::RenameEntry(const std::string& oldName, const std::string& new
     const std::int64_t dataSize = Trailer.RegistryOffset;
     SetOperation(TOperationKind::Update, name, dataSize);
     std::int64_t done = 0;
-    rewrite.Append(source, 0, dataSize, [&](std::int64_t piece) { ReportBytes(done += piece); });
+    rewrite.Append(
+        source, 0, dataSize, [&](std::int64_t piece) { ReportBytes(done += piece); }, dataAreaCrc_);
   }
 
   // The new name's directory part is kept as given, drive included; an empty one leaves no path.

@@ -182,11 +182,8 @@ class BlockReadAhead {
 void TZLBArchive::ExtractFiles(const std::string& archiveMask, const std::string& destination,
                                const std::string& fileMask) {
   const ResolvedFileMask resolved = ResolveFileMask(archiveMask);
-  WorkText = FindFiles(resolved.directory, resolved.pattern, 0);
-  LoadWorkList();
-  // Taken out of the shared work list: an event handler may run an operation that refills it.
-  std::vector<std::string> found;
-  found.swap(WorkList);
+  // Held apart from the shared work list: an event handler may run an operation that refills it.
+  const std::vector<std::string> found = FindFilePaths(resolved.directory, resolved.pattern, 0);
 
   bool anyArchive = false;
   for (const std::string& name : found) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "compress/WholeBuffer.h"
 #include "engine/ArchiveError.h"
@@ -24,6 +25,8 @@ constexpr std::size_t kFileDateField = 536;
 
 // A registry of up to this many bytes (over 120,000 entries) is inflated in one call.
 constexpr std::int64_t kWholeRegistryLimit = 64 * 1024 * 1024;
+// A registry of at least this many bytes (about 1,900 entries) is deflated in one call.
+constexpr std::size_t kWholeRegistryDeflateFrom = 1024 * 1024;
 // Registry bytes are otherwise inflated in pieces of at most this size.
 constexpr std::int64_t kRegistryChunkSize = 4096;
 
@@ -43,16 +46,12 @@ void StoreI32(std::uint8_t* p, std::int32_t value) {
   StoreU32(p, static_cast<std::uint32_t>(value));
 }
 
-std::string LoadShortString(const std::uint8_t* field) {
-  return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
-}
-
-void StoreShortString(std::uint8_t* field, std::string_view text) {
-  const std::size_t length = std::min(text.size(), kMaxNameLength);
-  std::memset(field, 0, kMaxNameLength + 1);
-  field[0] = static_cast<std::uint8_t>(length);
+// Writes a length-prefixed text into its field: the length byte and the characters. The bytes after
+// them are left as they are.
+void PutText(std::uint8_t* field, std::string_view text) {
+  field[0] = static_cast<std::uint8_t>(text.size());
   // An empty view may carry no data pointer at all, which memcpy must not be given.
-  if (length > 0) std::memcpy(field + 1, text.data(), length);
+  if (!text.empty()) std::memcpy(field + 1, text.data(), text.size());
 }
 
 }  // namespace
@@ -65,74 +64,110 @@ std::string WithDefaultExtension(std::string_view name) {
   return result;
 }
 
-TRegistryEntry::TRegistryEntry(const std::uint8_t* record) {
-  std::memcpy(bytes_.data(), record, kEntrySize);
+namespace {
+
+// True when a byte of the record that no field covers is not zero.
+bool HasUncoveredBytes(const std::uint8_t* record) {
+  // Every byte is looked at, without an early exit, so the loop runs on whole vectors.
+  const auto anySet = [record](std::size_t from, std::size_t to) {
+    std::uint8_t any = 0;
+    for (std::size_t i = from; i < to; ++i) any |= record[i];
+    return any != 0;
+  };
+  return anySet(kNameField + 1 + record[kNameField], kPathField) ||
+         anySet(kPathField + 1 + record[kPathField], kSizeField) ||
+         anySet(kLevelField + 1, kFileDateField);
+}
+
+std::uint64_t LoadU64(const std::uint8_t* p) {
+  return static_cast<std::uint64_t>(LoadU32(p)) | static_cast<std::uint64_t>(LoadU32(p + 4)) << 32;
+}
+
+}  // namespace
+
+TRegistryEntry::TRegistryEntry(const std::uint8_t* record)
+    : pathLength_(record[kPathField]),
+      stored_(record[kStoredField]),
+      level_(record[kLevelField]),
+      size_(LoadI32(record + kSizeField)),
+      packedSize_(LoadI32(record + kPackedSizeField)),
+      offset_(LoadI32(record + kOffsetField)),
+      crc_(LoadU32(record + kCrcField)),
+      fileDateBits_(LoadU64(record + kFileDateField)) {
+  key_.reserve(std::size_t{pathLength_} + record[kNameField]);
+  key_.append(reinterpret_cast<const char*>(record + kPathField + 1), pathLength_);
+  key_.append(reinterpret_cast<const char*>(record + kNameField + 1), record[kNameField]);
+  if (HasUncoveredBytes(record)) {
+    auto copy = std::make_shared<Record>();
+    std::memcpy(copy->data(), record, kEntrySize);
+    uncovered_ = std::move(copy);
+  }
 }
 
 std::string TRegistryEntry::Name() const {
-  return LoadShortString(&bytes_[kNameField]);
+  return key_.substr(pathLength_);
 }
 std::string TRegistryEntry::Path() const {
-  return LoadShortString(&bytes_[kPathField]);
+  return key_.substr(0, pathLength_);
 }
 void TRegistryEntry::SetName(std::string_view name) {
-  StoreShortString(&bytes_[kNameField], name);
+  SetText(name, true);
 }
 void TRegistryEntry::SetPath(std::string_view path) {
-  StoreShortString(&bytes_[kPathField], path);
-}
-std::string TRegistryEntry::Key() const {
-  return Path() + Name();
+  SetText(path, false);
 }
 
-std::int32_t TRegistryEntry::Size() const {
-  return LoadI32(&bytes_[kSizeField]);
-}
-std::int32_t TRegistryEntry::PackedSize() const {
-  return LoadI32(&bytes_[kPackedSizeField]);
-}
-std::int32_t TRegistryEntry::Offset() const {
-  return LoadI32(&bytes_[kOffsetField]);
-}
-std::uint32_t TRegistryEntry::Crc() const {
-  return LoadU32(&bytes_[kCrcField]);
-}
-std::uint8_t TRegistryEntry::Stored() const {
-  return bytes_[kStoredField];
-}
-std::uint8_t TRegistryEntry::Level() const {
-  return bytes_[kLevelField];
+void TRegistryEntry::SetText(std::string_view text, bool name) {
+  text = text.substr(0, kMaxNameLength);
+  if (name) {
+    key_.replace(pathLength_, std::string::npos, text);
+  } else {
+    key_.replace(0, pathLength_, text);
+    pathLength_ = static_cast<std::uint8_t>(text.size());
+  }
+  if (uncovered_) {
+    // The field's old tail goes; the other field's stays.
+    auto copy = std::make_shared<Record>(*uncovered_);
+    const std::size_t field = name ? kNameField : kPathField;
+    std::memset(copy->data() + field, 0, kMaxNameLength + 1);
+    if (HasUncoveredBytes(copy->data())) {
+      uncovered_ = std::move(copy);
+    } else {
+      uncovered_.reset();
+    }
+  }
 }
 
 double TRegistryEntry::FileDate() const {
-  const std::uint64_t bits = static_cast<std::uint64_t>(LoadU32(&bytes_[kFileDateField])) |
-                             static_cast<std::uint64_t>(LoadU32(&bytes_[kFileDateField + 4])) << 32;
-  return std::bit_cast<double>(bits);
+  return std::bit_cast<double>(fileDateBits_);
 }
-
-void TRegistryEntry::SetSize(std::int32_t value) {
-  StoreI32(&bytes_[kSizeField], value);
-}
-void TRegistryEntry::SetPackedSize(std::int32_t value) {
-  StoreI32(&bytes_[kPackedSizeField], value);
-}
-void TRegistryEntry::SetOffset(std::int32_t value) {
-  StoreI32(&bytes_[kOffsetField], value);
-}
-void TRegistryEntry::SetCrc(std::uint32_t value) {
-  StoreU32(&bytes_[kCrcField], value);
-}
-void TRegistryEntry::SetStored(std::uint8_t value) {
-  bytes_[kStoredField] = value;
-}
-void TRegistryEntry::SetLevel(std::uint8_t value) {
-  bytes_[kLevelField] = value;
-}
-
 void TRegistryEntry::SetFileDate(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  StoreU32(&bytes_[kFileDateField], static_cast<std::uint32_t>(bits));
-  StoreU32(&bytes_[kFileDateField + 4], static_cast<std::uint32_t>(bits >> 32));
+  fileDateBits_ = std::bit_cast<std::uint64_t>(value);
+}
+
+void TRegistryEntry::WriteRecord(std::uint8_t* record) const {
+  if (uncovered_) {
+    std::memcpy(record, uncovered_->data(), kEntrySize);
+  } else {
+    std::memset(record, 0, kEntrySize);
+  }
+  const std::string_view key(key_);
+  PutText(record + kPathField, key.substr(0, pathLength_));
+  PutText(record + kNameField, key.substr(pathLength_));
+  StoreI32(record + kSizeField, size_);
+  StoreI32(record + kPackedSizeField, packedSize_);
+  StoreI32(record + kOffsetField, offset_);
+  StoreU32(record + kCrcField, crc_);
+  record[kStoredField] = stored_;
+  record[kLevelField] = level_;
+  StoreU32(record + kFileDateField, static_cast<std::uint32_t>(fileDateBits_));
+  StoreU32(record + kFileDateField + 4, static_cast<std::uint32_t>(fileDateBits_ >> 32));
+}
+
+TRegistryEntry::Record TRegistryEntry::bytes() const {
+  Record record;
+  WriteRecord(record.data());
+  return record;
 }
 
 TArchiveTrailer TArchiveTrailer::Decode(const std::uint8_t* bytes) {
@@ -173,22 +208,34 @@ bool RegistryFits(const TArchiveTrailer& t, std::int64_t fileSize) {
 
 TrailerCheck CheckArchive(TStream& archive) {
   const std::int64_t size = archive.Size();
-  if (size == 0) return {TArchiveTrailer{}, std::nullopt};
+  if (size == 0) return {TArchiveTrailer{}, std::nullopt, 0};
   if (size < static_cast<std::int64_t>(kTrailerSize)) {
     return {std::nullopt, TrailerProblem::ChecksumMismatch};
   }
 
   const std::int64_t saved = archive.Position();
-  const std::uint32_t computed = StreamCrc32(archive, kTrailerSize);
   std::array<std::uint8_t, kTrailerSize> bytes{};
-  archive.SetPosition(size - static_cast<std::int64_t>(kTrailerSize));
+  const std::int64_t covered = size - static_cast<std::int64_t>(kTrailerSize);
+  archive.SetPosition(covered);
   archive.ReadBuffer(bytes.data(), kTrailerSize);
+  const TArchiveTrailer trailer = TArchiveTrailer::Decode(bytes.data());
+
+  // One pass over the file; where the trailer places the registry inside it, the checksum of the
+  // data area before the registry is taken on the way.
+  std::optional<std::uint32_t> dataAreaCrc;
+  archive.SetPosition(0);
+  std::uint32_t computed = 0;
+  if (trailer.RegistryOffset >= 0 && trailer.RegistryOffset <= covered) {
+    dataAreaCrc = StreamCrc32Update(archive, 0, trailer.RegistryOffset);
+    computed = StreamCrc32Update(archive, *dataAreaCrc, covered - trailer.RegistryOffset);
+  } else {
+    computed = StreamCrc32Update(archive, 0, covered);
+  }
   archive.SetPosition(saved);
 
-  const TArchiveTrailer trailer = TArchiveTrailer::Decode(bytes.data());
   if (computed != trailer.ArchiveCrc) return {std::nullopt, TrailerProblem::ChecksumMismatch};
   if (!RegistryFits(trailer, size)) return {std::nullopt, TrailerProblem::ImpossibleRegistry};
-  return {trailer, std::nullopt};
+  return {trailer, std::nullopt, dataAreaCrc.value_or(0)};
 }
 
 RegistryReadResult ReadRegistry(TStream& archive, const TArchiveTrailer& trailer) {
@@ -215,9 +262,10 @@ RegistryReadResult ReadRegistry(TStream& archive, const TArchiveTrailer& trailer
       archive.Size() - static_cast<std::int64_t>(kTrailerSize) - trailer.RegistryOffset;
   if (registryBytes <= kWholeRegistryLimit && packedBytes > 0) {
     std::vector<std::uint8_t> packed(static_cast<std::size_t>(packedBytes));
-    std::vector<std::uint8_t> records(static_cast<std::size_t>(registryBytes));
+    // Left uninitialised: inflating fills it, and zeroing it first would touch it all once more.
+    const auto records = std::make_unique_for_overwrite<std::uint8_t[]>(count * kEntrySize);
     archive.ReadBuffer(packed.data(), packedBytes);
-    if (InflateWhole(packed, records)) {
+    if (InflateWhole(packed, {records.get(), count * kEntrySize})) {
       result.entries.reserve(count);
       for (std::size_t i = 0; i < count; ++i) result.entries.emplace_back(&records[i * kEntrySize]);
       return result;
@@ -261,39 +309,55 @@ RegistryReadResult ReadRegistry(TStream& archive, const TArchiveTrailer& trailer
 }
 
 TArchiveTrailer WriteRegistry(TStream& archive, const std::vector<TRegistryEntry>& entries,
-                              TFileCompressionLevel level) {
+                              TFileCompressionLevel level, std::optional<std::uint32_t> crcBefore) {
   const std::int64_t registryOffset = archive.Seek(0, SeekOrigin::End);
-  std::vector<std::uint8_t> records(entries.size() * kEntrySize);
+  const std::size_t recordsSize = entries.size() * kEntrySize;
+  const auto records = std::make_unique_for_overwrite<std::uint8_t[]>(recordsSize);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::memcpy(&records[i * kEntrySize], entries[i].bytes().data(), kEntrySize);
+    entries[i].WriteRecord(&records[i * kEntrySize]);
   }
-  const auto recordsSize = static_cast<std::int64_t>(records.size());
   // Offsets are 32-bit: refuse rather than write a trailer that points at the wrong place. A raw
   // registry is the largest form it can take (a deflated one is at most a few bytes longer).
-  if (registryOffset + recordsSize + recordsSize / 1000 + 64 +
-          static_cast<std::int64_t>(kTrailerSize) >
-      kMaxArchiveSize) {
+  const std::int64_t largest = static_cast<std::int64_t>(recordsSize + recordsSize / 1000 + 64);
+  if (registryOffset + largest + static_cast<std::int64_t>(kTrailerSize) > kMaxArchiveSize) {
     throw EArchiveError(texts::kArchiveTooLarge);
   }
 
+  // The registry is deflated in memory. One of ordinary size goes through the compression stream
+  // in a few milliseconds; a large one is deflated in one call, several times faster, where the
+  // level deflates at all (fcNone makes stored blocks through the stream). Should deflating fail,
+  // the entries are written raw.
   TArchiveTrailer trailer;
-  try {
-    TCompressionStream deflater(level, archive);
-    deflater.WriteBuffer(records.data(), recordsSize);
-    deflater.Finish();
-    trailer.RegistryPacked = 1;
-    trailer.RegistrySize = static_cast<std::int32_t>(archive.Size() - registryOffset);
-  } catch (const EZlibError&) {
-    // Whatever part of the deflated registry was written goes; the raw entries must begin exactly
-    // at the registry offset.
-    archive.SetSize(registryOffset);
-    archive.SetPosition(registryOffset);
-    archive.WriteBuffer(records.data(), recordsSize);
-    trailer.RegistryPacked = 0;
-    trailer.RegistrySize = 0;
+  std::span<const std::uint8_t> registry(records.get(), recordsSize);
+  std::unique_ptr<std::uint8_t[]> packed;
+  std::optional<std::size_t> packedLength;
+  if (recordsSize >= kWholeRegistryDeflateFrom) {
+    packed = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(largest));
+    packedLength = DeflateWhole(registry, level, {packed.get(), static_cast<std::size_t>(largest)});
   }
+  TMemoryStream streamed;
+  if (packedLength) {
+    registry = {packed.get(), *packedLength};
+    trailer.RegistryPacked = 1;
+  } else {
+    try {
+      TCompressionStream deflater(level, streamed);
+      deflater.WriteBuffer(records.get(), static_cast<std::int64_t>(recordsSize));
+      deflater.Finish();
+      registry = streamed.data();
+      trailer.RegistryPacked = 1;
+    } catch (const EZlibError&) {
+      trailer.RegistryPacked = 0;
+    }
+  }
+  trailer.RegistrySize =
+      trailer.RegistryPacked == 1 ? static_cast<std::int32_t>(registry.size()) : 0;
+  archive.WriteBuffer(registry.data(), static_cast<std::int64_t>(registry.size()));
 
-  trailer.ArchiveCrc = StreamCrc32(archive, 0);
+  // The checksum covers every byte before the trailer: continued over the registry when the
+  // caller knows it up to there, else read back from the stream.
+  trailer.ArchiveCrc = crcBefore ? Crc32Update(*crcBefore, registry.data(), registry.size())
+                                 : StreamCrc32(archive, 0);
   trailer.EntryCount = static_cast<std::int32_t>(entries.size());
   trailer.TrailerMark = 1;
   trailer.RegistryOffset = static_cast<std::int32_t>(registryOffset);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,11 +34,16 @@ inline constexpr std::string_view kArchiveExtension = ".qvx";
 // dot; a name that has one is returned as it is.
 std::string WithDefaultExtension(std::string_view name);
 
-// One registry entry: the 544-byte record exactly as it stands in the archive, so an entry read and
-// written again is byte for byte the same. The accessors read and write its fields in place.
+// One registry entry: the fields of a 544-byte record, held compactly (the key text, the numbers)
+// rather than as the record itself, so a large registry costs little memory. An entry read and
+// written again is byte for byte the same record: bytes that no field covers (the unused tails of
+// the two text fields, the padding before FileDate) are zero in every record this program writes,
+// and kept aside, only when one of them is not, for records that other writers made.
 class TRegistryEntry {
  public:
-  TRegistryEntry() = default;  // all 544 bytes zero
+  using Record = std::array<std::uint8_t, kEntrySize>;
+
+  TRegistryEntry() = default;  // every field empty or zero
   explicit TRegistryEntry(const std::uint8_t* record);
 
   std::string Name() const;
@@ -46,28 +52,50 @@ class TRegistryEntry {
   void SetName(std::string_view name);
   void SetPath(std::string_view path);
   // Path followed by Name: two entries with keys equal but for the case of A-Z are the same file.
-  std::string Key() const;
+  const std::string& Key() const { return key_; }
+  // Name and Path without a copy, valid while the entry is neither changed nor destroyed.
+  std::string_view NameView() const { return std::string_view(key_).substr(pathLength_); }
+  std::string_view PathView() const { return std::string_view(key_).substr(0, pathLength_); }
 
-  std::int32_t Size() const;
-  std::int32_t PackedSize() const;
-  std::int32_t Offset() const;
-  std::uint32_t Crc() const;
-  std::uint8_t Stored() const;
-  std::uint8_t Level() const;
+  std::int32_t Size() const { return size_; }
+  std::int32_t PackedSize() const { return packedSize_; }
+  std::int32_t Offset() const { return offset_; }
+  std::uint32_t Crc() const { return crc_; }
+  std::uint8_t Stored() const { return stored_; }
+  std::uint8_t Level() const { return level_; }
   double FileDate() const;
-  void SetSize(std::int32_t value);
-  void SetPackedSize(std::int32_t value);
-  void SetOffset(std::int32_t value);
-  void SetCrc(std::uint32_t value);
-  void SetStored(std::uint8_t value);
-  void SetLevel(std::uint8_t value);
+  void SetSize(std::int32_t value) { size_ = value; }
+  void SetPackedSize(std::int32_t value) { packedSize_ = value; }
+  void SetOffset(std::int32_t value) { offset_ = value; }
+  void SetCrc(std::uint32_t value) { crc_ = value; }
+  void SetStored(std::uint8_t value) { stored_ = value; }
+  void SetLevel(std::uint8_t value) { level_ = value; }
   void SetFileDate(double value);
 
-  const std::array<std::uint8_t, kEntrySize>& bytes() const { return bytes_; }
-  friend bool operator==(const TRegistryEntry&, const TRegistryEntry&) = default;
+  // The 544-byte record as it stands in the archive.
+  Record bytes() const;
+  // Writes the record into the 544 bytes at `record`.
+  void WriteRecord(std::uint8_t* record) const;
+  friend bool operator==(const TRegistryEntry& a, const TRegistryEntry& b) {
+    return a.bytes() == b.bytes();
+  }
 
  private:
-  std::array<std::uint8_t, kEntrySize> bytes_{};
+  // Replaces the text of one field, keeping the other's, and zeroes the tail of that field.
+  void SetText(std::string_view text, bool name);
+
+  std::string key_;  // Path followed by Name
+  std::uint8_t pathLength_ = 0;
+  std::uint8_t stored_ = 0;
+  std::uint8_t level_ = 0;
+  std::int32_t size_ = 0;
+  std::int32_t packedSize_ = 0;
+  std::int32_t offset_ = 0;
+  std::uint32_t crc_ = 0;
+  std::uint64_t fileDateBits_ = 0;  // the double's bits, exactly as stored
+  // The record as read, when a byte that no field covers is not zero: only those bytes are taken
+  // from it. Shared by the copies of an entry, never changed in place.
+  std::shared_ptr<const Record> uncovered_;
 };
 
 struct TArchiveTrailer {
@@ -92,6 +120,8 @@ enum class TrailerProblem {
 struct TrailerCheck {
   std::optional<TArchiveTrailer> trailer;  // set when the file is a valid archive
   std::optional<TrailerProblem> problem;   // set otherwise
+  // With a valid archive: the CRC-32 of its data area, the bytes before the registry.
+  std::uint32_t dataAreaCrc = 0;
 };
 
 // Checks the whole stream: the CRC-32 of everything but the last 36 bytes must equal the trailer's
@@ -113,8 +143,11 @@ RegistryReadResult ReadRegistry(TStream& archive, const TArchiveTrailer& trailer
 
 // Appends the registry and the trailer to an archive whose data blocks have been written; the
 // stream's position must be at its end. The registry is deflated at `level`; when deflating fails,
-// the entries are written raw from the same offset instead. Returns the trailer written.
+// the entries are written raw from the same offset instead. `crcBefore`, when given, is the CRC-32
+// of every byte before the registry, which spares reading them back for the trailer's checksum.
+// Returns the trailer written.
 TArchiveTrailer WriteRegistry(TStream& archive, const std::vector<TRegistryEntry>& entries,
-                              TFileCompressionLevel level);
+                              TFileCompressionLevel level,
+                              std::optional<std::uint32_t> crcBefore = std::nullopt);
 
 }  // namespace qvx

@@ -21,8 +21,8 @@ void TZLBArchive::ListFiles(const std::string& mask, bool withSizes, ListingGrid
   int row = 0;
   for (const int index :
        SelectEntries(mask, true, std::string(platform::TrimBlanks(WithoutFiles)))) {
-    const TRegistryEntry entry = GetEntry(index);
-    const std::string key = entry.Key();
+    const TRegistryEntry& entry = Files[static_cast<std::size_t>(index)];
+    const std::string& key = entry.Key();
     if (!withSizes) {
       messages_.Append(key);
       continue;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/ArchiveFormat.h"
 #include "engine/PasswordMarker.h"
@@ -50,8 +52,9 @@ ResolvedFileMask TZLBArchive::ResolveFileMask(const std::string& mask) {
   return {platform::CollapseBackslashes(directory), std::move(pattern)};
 }
 
-std::string TZLBArchive::FindFiles(const std::string& directory, const std::string& pattern,
-                                   std::uint32_t excludedAttributes) {
+std::vector<std::string> TZLBArchive::FindFilePaths(const std::string& directory,
+                                                    const std::string& pattern,
+                                                    std::uint32_t excludedAttributes) {
   const std::string searched = SearchDirectory(directory);
   if (searched.empty()) return {};
 
@@ -62,32 +65,45 @@ std::string TZLBArchive::FindFiles(const std::string& directory, const std::stri
       [this, report = SkippedEntryReporter()](const std::string& path, const std::string& reason) {
         if (!MatchesMask(path, WithoutFiles)) report(path, reason);
       });
-  std::string result;
+  std::vector<std::string> paths;
   platform::FoundFile found;
   while (search.Next(found)) {
     // An entry is left out only when it carries every excluded attribute.
     if (excludedAttributes != 0 && (found.attributes & excludedAttributes) == excludedAttributes) {
       continue;
     }
-    const std::string fullPath = searched + "\\" + found.name;
+    std::string fullPath = searched + "\\" + found.name;
     if (MatchesMask(fullPath, WithoutFiles)) continue;
-    result += fullPath;
-    result += "\r\n";
+    paths.push_back(std::move(fullPath));
   }
-  return result;
+  return paths;
+}
+
+std::string TZLBArchive::FindFiles(const std::string& directory, const std::string& pattern,
+                                   std::uint32_t excludedAttributes) {
+  return JoinLines(FindFilePaths(directory, pattern, excludedAttributes));
+}
+
+void TZLBArchive::ScanSubdirectoryPaths(const std::string& directory, const std::string& pattern,
+                                        std::uint32_t excludedAttributes,
+                                        std::vector<std::string>& paths) {
+  ScanSubdirectoriesAt(SearchDirectory(directory), pattern, excludedAttributes, 0, paths);
 }
 
 void TZLBArchive::ScanSubdirectories(const std::string& directory, const std::string& pattern,
                                      std::uint32_t excludedAttributes) {
-  ScanSubdirectoriesAt(SearchDirectory(directory), pattern, excludedAttributes, 0);
+  std::vector<std::string> paths;
+  ScanSubdirectoryPaths(directory, pattern, excludedAttributes, paths);
+  WorkText += JoinLines(paths);
 }
 
 void TZLBArchive::ScanSubdirectoriesAt(const std::string& directory, const std::string& pattern,
-                                       std::uint32_t excludedAttributes, int depth) {
+                                       std::uint32_t excludedAttributes, int depth,
+                                       std::vector<std::string>& paths) {
   if (SubDirLowLevel != -1 && depth + 1 > SubDirLowLevel) return;
   // Only directories are asked for, so hidden and system subdirectories are never searched. A
-  // directory whose reading fails is told (its entries are told by FindFiles), so no subdirectory
-  // is left out silently.
+  // directory whose reading fails is told (its entries are told by FindFilePaths), so no
+  // subdirectory is left out silently.
   platform::DirectorySearch search(
       directory + "\\", "*.*", platform::faDirectory,
       [report = SkippedEntryReporter()](const std::string& path, const std::string& reason) {
@@ -98,8 +114,10 @@ void TZLBArchive::ScanSubdirectoriesAt(const std::string& directory, const std::
     if ((found.attributes & platform::faDirectory) == 0) continue;
     if (found.name == "." || found.name == "..") continue;
     const std::string subdirectory = directory + "\\" + found.name;
-    WorkText += FindFiles(subdirectory, pattern, excludedAttributes);
-    ScanSubdirectoriesAt(subdirectory, pattern, excludedAttributes, depth + 1);
+    std::vector<std::string> files = FindFilePaths(subdirectory, pattern, excludedAttributes);
+    paths.insert(paths.end(), std::make_move_iterator(files.begin()),
+                 std::make_move_iterator(files.end()));
+    ScanSubdirectoriesAt(subdirectory, pattern, excludedAttributes, depth + 1, paths);
   }
 }
 

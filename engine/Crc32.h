@@ -18,4 +18,8 @@ inline std::uint32_t Crc32(const void* data, std::size_t size) {
 // stream is shorter), reading in chunks, and leaves the stream at the position it had before.
 std::uint32_t StreamCrc32(TStream& stream, std::int64_t leaveOut);
 
+// Continues `crc` over the next `count` bytes of the stream from its position, reading in chunks;
+// the position advances past them. Raises EStreamError when the stream ends before.
+std::uint32_t StreamCrc32Update(TStream& stream, std::uint32_t crc, std::int64_t count);
+
 }  // namespace qvx

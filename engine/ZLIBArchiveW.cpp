@@ -133,6 +133,7 @@ void TZLBArchive::FinishRewrite(ArchiveRewrite& rewrite, std::vector<TRegistryEn
   ArchiveFileName = name;
   Trailer = written.trailer;
   openedSize_ = written.size;
+  dataAreaCrc_ = written.dataAreaCrc;
   Files = std::move(entries);
   RebuildIndex();
   if (OnArchiveOpened) OnArchiveOpened(*this);
@@ -156,12 +157,13 @@ std::shared_ptr<platform::File> TZLBArchive::ArchiveForReading() {
 void TZLBArchive::CloseArchive() {
   heldArchive_.reset();
   Files.clear();
-  indexByExactKey_.clear();
-  indexByFoldedKey_.clear();
-  markerIndex_.clear();
+  exactKeys_.Clear();
+  anyCaseKeys_.Clear();
+  markerEntries_.clear();
   indexStale_ = false;
   NewArchive = false;
   Trailer = TArchiveTrailer{};
+  dataAreaCrc_.reset();
   ArchiveFileName.clear();
   OperationKind = TOperationKind::Idle;
 }
@@ -201,6 +203,7 @@ bool TZLBArchive::OpenArchive(const std::string& fileName) {
     }
     Trailer = *check.trailer;
     openedSize_ = archive.Size();
+    dataAreaCrc_ = check.dataAreaCrc;
 
     OperationKind = TOperationKind::RegistryRead;
     RegistryReadResult registry = ReadRegistry(archive, Trailer);
@@ -266,16 +269,23 @@ int TZLBArchive::FindKey(const std::string& key, bool anyCase) {
   if (indexStale_) RebuildIndex();
   const auto marker = key.find(kPasswordMarker);
   if (marker != std::string::npos) {
-    const auto found =
-        markerIndex_.find(platform::FoldAsciiCase(key.substr(marker, kMarkerLookupLength)));
-    return found == markerIndex_.end() ? -1 : found->second;
+    const std::string_view wanted = std::string_view(key).substr(marker, kMarkerLookupLength);
+    for (const int index : markerEntries_) {
+      if (platform::EqualsIgnoringAsciiCase(Files[static_cast<std::size_t>(index)].NameView(),
+                                            wanted)) {
+        return index;
+      }
+    }
+    return -1;
   }
-  if (const auto exact = indexByExactKey_.find(key); exact != indexByExactKey_.end()) {
-    return exact->second;
-  }
+  const auto ordinary = [](const TRegistryEntry& entry) {
+    return !IsPasswordMarkerName(entry.NameView());
+  };
+  if (!exactKeys_.built()) exactKeys_.Build(Files, ordinary);
+  if (const int exact = exactKeys_.Find(Files, key); exact != -1) return exact;
   if (!anyCase) return -1;
-  const auto found = indexByFoldedKey_.find(platform::FoldAsciiCase(key));
-  return found == indexByFoldedKey_.end() ? -1 : found->second;
+  if (!anyCaseKeys_.built()) anyCaseKeys_.Build(Files, ordinary);
+  return anyCaseKeys_.Find(Files, key);
 }
 
 int TZLBArchive::IndexOfFile(const std::string& path) {
@@ -289,26 +299,15 @@ int TZLBArchive::IndexOfSourceFile(const std::string& path) {
 }
 
 void TZLBArchive::RebuildIndex() {
-  indexByExactKey_.clear();
-  indexByFoldedKey_.clear();
-  markerIndex_.clear();
-  indexByExactKey_.reserve(Files.size());
-  indexByFoldedKey_.reserve(Files.size());
-  for (int i = 0; i < static_cast<int>(Files.size()); ++i) IndexEntry(i);
-  indexStale_ = false;
-}
-
-void TZLBArchive::IndexEntry(int index) {
-  // emplace keeps an existing mapping, so each key maps to its first index.
-  const TRegistryEntry& entry = Files[static_cast<std::size_t>(index)];
-  const std::string name = entry.Name();
-  if (IsPasswordMarkerName(name)) {
-    markerIndex_.emplace(platform::FoldAsciiCase(name), index);
-    return;
+  exactKeys_.Clear();
+  anyCaseKeys_.Clear();
+  markerEntries_.clear();
+  for (int i = 0; i < static_cast<int>(Files.size()); ++i) {
+    if (IsPasswordMarkerName(Files[static_cast<std::size_t>(i)].NameView())) {
+      markerEntries_.push_back(i);
+    }
   }
-  std::string key = entry.Key();
-  indexByFoldedKey_.emplace(platform::FoldAsciiCase(key), index);
-  indexByExactKey_.emplace(std::move(key), index);
+  indexStale_ = false;
 }
 
 std::string TZLBArchive::MarkerName() const {
@@ -330,8 +329,8 @@ std::vector<int> TZLBArchive::SelectEntries(const std::string& mask, bool emptyM
   std::vector<int> selected;
   for (int index = 0; index < static_cast<int>(Files.size()); ++index) {
     const TRegistryEntry& entry = Files[static_cast<std::size_t>(index)];
-    if (IsPasswordMarkerName(entry.Name())) continue;
-    const std::string key = entry.Key();
+    if (IsPasswordMarkerName(entry.NameView())) continue;
+    const std::string& key = entry.Key();
     if ((takeAll || MatchesMask(key, mask)) && !MatchesMask(key, without)) {
       selected.push_back(index);
     }
@@ -347,15 +346,24 @@ void TZLBArchive::SelectKeysByMask(const std::string& mask) {
   }
 }
 
-void TZLBArchive::LoadWorkList() {
-  WorkList.clear();
-  for (std::size_t at = 0; at < WorkText.size();) {
-    auto end = WorkText.find("\r\n", at);
-    if (end == std::string::npos) end = WorkText.size();
-    WorkList.push_back(WorkText.substr(at, end - at));
+std::vector<std::string> TZLBArchive::SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    auto end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
     at = end + 2;
   }
-  WorkText.clear();
+  return lines;
+}
+
+std::string TZLBArchive::JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
 }
 
 std::string TZLBArchive::GetTempArchiveName() {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "compress/ZlibStreams.h"
@@ -19,6 +18,7 @@
 #include "engine/ArchiveRewrite.h"
 #include "engine/DataBlock.h"
 #include "engine/EngineTexts.h"
+#include "engine/EntryKeyIndex.h"
 #include "engine/ListingGrid.h"
 #include "engine/MessagesWindow.h"
 #include "platform/DirectoryLock.h"
@@ -150,6 +150,8 @@ class TZLBArchive {
   void AddFiles(const std::string& mask);
   // Adds the files named in the text, one path per CR LF separated line.
   void AddFileList(const std::string& text);
+  // Adds the files named in the list, one path per item (a path may hold any character).
+  void AddFileList(std::vector<std::string> paths);
   // The adding core: stores the listed files that are not yet in the archive, then passes the
   // others on to updating. Changes the list.
   void AddEntries(std::vector<std::string>& list);
@@ -198,12 +200,18 @@ class TZLBArchive {
   bool MatchesMask(const std::string& key, const std::string& mask) const;
   // Splits a file mask into an absolute directory and a pattern.
   static ResolvedFileMask ResolveFileMask(const std::string& mask);
-  // Full paths (each followed by CR LF) of the entries of one directory that fit the pattern, less
-  // those carrying every attribute of `excludedAttributes` and those matching WithoutFiles.
+  // Full paths of the entries of one directory that fit the pattern, less those carrying every
+  // attribute of `excludedAttributes` and those matching WithoutFiles.
+  std::vector<std::string> FindFilePaths(const std::string& directory, const std::string& pattern,
+                                         std::uint32_t excludedAttributes);
+  // FindFilePaths as text: each path followed by CR LF.
   std::string FindFiles(const std::string& directory, const std::string& pattern,
                         std::uint32_t excludedAttributes);
-  // Appends to WorkText the FindFiles result of every subdirectory below `directory`, depth first,
-  // down to SubDirLowLevel levels; hidden and system subdirectories are never searched.
+  // Appends to `paths` the FindFilePaths result of every subdirectory below `directory`, depth
+  // first, down to SubDirLowLevel levels; hidden and system subdirectories are never searched.
+  void ScanSubdirectoryPaths(const std::string& directory, const std::string& pattern,
+                             std::uint32_t excludedAttributes, std::vector<std::string>& paths);
+  // ScanSubdirectoryPaths appending to WorkText, each path followed by CR LF.
   void ScanSubdirectories(const std::string& directory, const std::string& pattern,
                           std::uint32_t excludedAttributes);
 
@@ -251,8 +259,10 @@ class TZLBArchive {
   // Loads WorkList with the keys of the entries that match the mask and not WithoutFiles.
   void SelectKeysByMask(const std::string& mask);
 
-  // Loads WorkList from WorkText, one item per CR LF separated line, and empties WorkText.
-  void LoadWorkList();
+  // The lines of a text separated by CR LF (a last CR LF ends the last line), and the text of lines
+  // each followed by CR LF: how paths travel as text.
+  static std::vector<std::string> SplitLines(const std::string& text);
+  static std::string JoinLines(const std::vector<std::string>& lines);
 
   // Sets the operation state before ReportProgress.
   void SetOperation(TOperationKind kind, std::string text, std::int64_t total);
@@ -326,8 +336,13 @@ class TZLBArchive {
   std::string LastReportLine;
 
  private:
+  // The deleting core: removes the entries at the indexes (valid ones of the registry as it stands,
+  // each at most once) and rewrites the archive, also when there are none. The caller holds a
+  // ChangeGuard from before it chose the indexes, so they still name the same entries.
+  void DeleteIndexes(const std::vector<int>& indexes);
   void ScanSubdirectoriesAt(const std::string& directory, const std::string& pattern,
-                            std::uint32_t excludedAttributes, int depth);
+                            std::uint32_t excludedAttributes, int depth,
+                            std::vector<std::string>& paths);
   // Places the entry at the index on disk below the destination, by the path properties. `held`,
   // when given, is the entry's contents already read from the archive.
   void ExtractEntryTo(const std::string& destination, int index,
@@ -342,14 +357,14 @@ class TZLBArchive {
   // to the case of A-Z.
   int FindKey(const std::string& key, bool anyCase);
 
-  // Lookup tables to the first index with a key. Ordinary entries by exact key and by key with A-Z
-  // folded; marker entries by folded Name, the only ones a marker lookup can find. Rebuilt when an
+  // Lookups of the first index with a key: ordinary entries by exact key and without regard to
+  // the case of A-Z, each table built when first needed (a listing or an extraction needs none);
+  // the marker entries, the only ones a marker lookup can find, in registry order. Rebuilt when an
   // entry's key changes.
   void RebuildIndex();
-  void IndexEntry(int index);
-  std::unordered_map<std::string, int> indexByExactKey_;
-  std::unordered_map<std::string, int> indexByFoldedKey_;
-  std::unordered_map<std::string, int> markerIndex_;
+  EntryKeyIndex exactKeys_{EntryKeyIndex::Comparison::Exact};
+  EntryKeyIndex anyCaseKeys_{EntryKeyIndex::Comparison::AnyCase};
+  std::vector<int> markerEntries_;
   bool indexStale_ = false;
 
   // Brings the in-memory registry in line with the file when another writer has changed it.
@@ -357,6 +372,9 @@ class TZLBArchive {
   std::unique_ptr<platform::DirectoryLock> changeLock_;
   int changeDepth_ = 0;
   std::int64_t openedSize_ = 0;  // size of the archive file when it was last read
+  // The CRC-32 of the open archive's data area, when known: a rewrite that copies the whole area
+  // then has the new file's checksum without reading the copy back.
+  std::optional<std::uint32_t> dataAreaCrc_;
   std::chrono::steady_clock::time_point lastProgressReport_;
   bool destroying_ = false;
   bool errorLogFailureReported_ = false;

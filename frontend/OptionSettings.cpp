@@ -1,10 +1,12 @@
 #include "frontend/OptionSettings.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "cli/CommandProcessor.h"
 #include "engine/EngineTexts.h"
 #include "platform/NativePath.h"
+#include "platform/WindowsPath.h"
 
 namespace qvx::frontend {
 
@@ -126,9 +128,17 @@ void TOptionValues::Reset() {
 }
 
 int SplitSizeValue(const std::string& text) {
-  const std::optional<int> value = DecimalInteger(text);
-  if (!value) return kSplitSizeMinimum;
-  return std::clamp(*value, kSplitSizeMinimum, kSplitSizeMaximum);
+  std::string_view digits = platform::TrimBlanks(text);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  long long value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || end != digits.data() + digits.size()) return kSplitSizeMinimum;
+  // A number too long for any integer still lies beyond the nearer limit.
+  if (error == std::errc::result_out_of_range) {
+    return digits.front() == '-' ? kSplitSizeMinimum : kSplitSizeMaximum;
+  }
+  if (error != std::errc()) return kSplitSizeMinimum;
+  return static_cast<int>(std::clamp<long long>(value, kSplitSizeMinimum, kSplitSizeMaximum));
 }
 
 void LoadOptionKeys(const TSettingsSection& section, TOptionValues& values) {

@@ -5,7 +5,8 @@
 // them in the settings file. Command words are built from a TOptionValues (CommandWords.h).
 //
 // Texts are held as the control shows them: native paths on this system (see
-// platform::ToDisplayText), UTF-8.
+// platform::ToDisplayText), in the engine's encoding (UTF-8 on POSIX, the ANSI code page on
+// Windows).
 
 #include <array>
 #include <optional>
@@ -113,7 +114,7 @@ class TOptionValues {
 };
 
 // The split size box's value for its text: a text that is not a decimal integer counts as the
-// minimum; a number outside the range is brought to the nearer limit.
+// minimum; a number outside the range, however long, is brought to the nearer limit.
 int SplitSizeValue(const std::string& text);
 
 // Loads the Options window's own keys from its section, in the order of the table: a missing key

@@ -1,8 +1,9 @@
 #pragma once
-// One window's section of the settings file, qvx32w.INI. A front end opens a section when a
-// window is shown (to load it) and when it is closed (to save it); the window's own keys and its
-// placement (WindowPlacement.h) are read and written through it. Reading never fails on a bad
-// value; writing stops at the first key the file refuses.
+// One window's section of the settings file, qvx32w.INI. A front end keeps one for each persisted
+// window (the main window, the Options window), loads it when the window is shown and saves it
+// when the window is closed: the window's placement (WindowPlacement.h) and its own keys are read
+// and written through it. The file is read on every call. Reading never fails on a bad value;
+// writing stops at the first key the file refuses.
 
 #include <optional>
 #include <stdexcept>

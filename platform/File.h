@@ -48,6 +48,10 @@ class File {
   void Truncate(std::int64_t size);
   // Flushes the file's data to the disk.
   void Sync();
+  // Asks the system to start writing the range to the disk without waiting for it, so that a later
+  // Sync has less left to wait for. Only a request: where the system has no such call, or the call
+  // fails, nothing happens.
+  void StartWriteback(std::int64_t offset, std::int64_t count);
   // Closes the file, reporting a failure of the close itself.
   void Close();
 

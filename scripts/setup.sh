@@ -4,7 +4,9 @@
 #
 # The Windows build needs the MinGW-w64 cross compilers with POSIX threads, zlib built for them,
 # GoogleTest's sources, and Wine with its 32-bit part (wine32 is an i386 package, so that
-# architecture is added first). Other jobs may use apt at the same time: every apt call waits for
+# architecture is added first). Its window tests run under a virtual X server (xvfb); the picture of
+# its main window is taken there with a window manager (openbox), found by its title (x11-utils)
+# and saved by ImageMagick. Other jobs may use apt at the same time: every apt call waits for
 # the package lock instead of failing.
 set -euo pipefail
 
@@ -15,6 +17,7 @@ packages=(
   clang clang-format libclang-rt-dev
   dpkg-dev file lintian man-db desktop-file-utils shared-mime-info
   g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine32:i386
+  xvfb openbox imagemagick x11-utils
 )
 if [[ "${QVX_GUI:-ON}" == "ON" ]]; then
   packages+=(qt6-base-dev fonts-liberation2)

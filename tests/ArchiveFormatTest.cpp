@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "compress/DeflatePiece.h"
 #include "compress/ZlibStreams.h"
@@ -54,14 +55,18 @@ TMemoryStream StreamOf(const Bytes& bytes) {
 
 Bytes RawRecords(const std::vector<TRegistryEntry>& entries) {
   Bytes raw;
-  for (const auto& e : entries) raw.insert(raw.end(), e.bytes().begin(), e.bytes().end());
+  for (const auto& e : entries) {
+    const auto record = e.bytes();
+    raw.insert(raw.end(), record.begin(), record.end());
+  }
   return raw;
 }
 
 TEST(RegistryEntry, FieldsSitAtTheirOffsetsInAZeroFilledRecord) {
   static_assert(std::endian::native == std::endian::little);
   const TRegistryEntry e = MakeEntry(5);
-  const Bytes b(e.bytes().begin(), e.bytes().end());
+  const auto record = e.bytes();
+  const Bytes b(record.begin(), record.end());
   ASSERT_EQ(b.size(), 544u);
 
   EXPECT_EQ(b[0], 9);
@@ -99,6 +104,45 @@ TEST(RegistryEntry, NamesAreCutAt255AndShorterNamesClearTheTail) {
   EXPECT_EQ(e.Name(), "ab");
   for (std::size_t i = 3; i < 256; ++i) ASSERT_EQ(e.bytes()[i], 0) << "byte " << i;
   EXPECT_EQ(e.Key(), std::string(255, 'p') + "ab");
+}
+
+TEST(RegistryEntry, ARecordReadIsWrittenAgainByteForByte) {
+  // Records that other writers made may carry bytes that no field covers: the tails of the two text
+  // fields and the padding before FileDate.
+  TRegistryEntry::Record plain = MakeEntry(3).bytes();
+  TRegistryEntry::Record nameTail = plain;
+  nameTail[200] = 0x41;
+  TRegistryEntry::Record pathTail = plain;
+  pathTail[500] = 0x7F;
+  TRegistryEntry::Record padding = plain;
+  padding[533] = 0xFF;
+  TRegistryEntry::Record everything{};
+  for (std::size_t i = 0; i < everything.size(); ++i) everything[i] = static_cast<std::uint8_t>(i);
+  for (const auto& record : {plain, nameTail, pathTail, padding, everything}) {
+    const TRegistryEntry entry(record.data());
+    EXPECT_EQ(entry.bytes(), record);
+    EXPECT_EQ(TRegistryEntry(entry.bytes().data()), entry);
+  }
+
+  // A new name or path clears that field's tail and keeps the other's.
+  TRegistryEntry::Record bothTails = plain;
+  bothTails[200] = 0x41;
+  bothTails[500] = 0x42;
+  TRegistryEntry renamed(bothTails.data());
+  renamed.SetName("b");
+  const auto afterName = renamed.bytes();
+  EXPECT_EQ(afterName[200], 0);
+  EXPECT_EQ(afterName[500], 0x42);
+  renamed.SetPath("\\x\\");
+  const auto afterPath = renamed.bytes();
+  EXPECT_EQ(afterPath[500], 0);
+  EXPECT_EQ(renamed.Key(), "\\x\\b");
+  EXPECT_EQ(renamed.bytes(), [&] {
+    TRegistryEntry fresh = MakeEntry(3);
+    fresh.SetName("b");
+    fresh.SetPath("\\x\\");
+    return fresh.bytes();
+  }());
 }
 
 TEST(ArchiveTrailer, LayoutAndRoundTrip) {
@@ -153,6 +197,40 @@ TEST(ArchiveFormat, WrittenRegistryAndTrailerReadBackAtEveryLevel) {
       const RegistryReadResult read = ReadRegistry(reread, *check.trailer);
       EXPECT_FALSE(read.incomplete);
       EXPECT_EQ(read.entries, entries);
+    }
+  }
+}
+
+TEST(ArchiveFormat, LargeRegistryIsOneZlibStreamOfTheRecordsAtEveryLevel) {
+  // Over a megabyte of records, deflated in one call rather than through the stream.
+  std::vector<TRegistryEntry> entries;
+  for (int i = 0; i < 2000; ++i) entries.push_back(MakeEntry(i));
+  const Bytes records = RawRecords(entries);
+  const Bytes data = test::MakeBytes(777, 3);
+  const auto dataCrc = static_cast<std::uint32_t>(crc32(0, data.data(), 777));
+  for (const TFileCompressionLevel level : {fcNone, fcFastest, fcDefault, fcMaximum}) {
+    SCOPED_TRACE(static_cast<int>(level));
+    // The checksum of the data area given by the caller makes the same file as reading it back.
+    for (const std::optional<std::uint32_t> crcBefore :
+         {std::optional<std::uint32_t>(), std::optional(dataCrc)}) {
+      TMemoryStream archive;
+      archive.WriteBuffer(data.data(), 777);
+      const TArchiveTrailer written = WriteRegistry(archive, entries, level, crcBefore);
+      const Bytes file = Contents(archive);
+      const std::size_t end = file.size() - 36;
+      EXPECT_EQ(U32At(file, end),
+                static_cast<std::uint32_t>(crc32(0, file.data(), static_cast<uInt>(end))));
+      EXPECT_EQ(file[end + 20], 1);
+      const Bytes registry(file.begin() + 777, file.begin() + static_cast<std::ptrdiff_t>(end));
+      EXPECT_LT(registry.size(), level == fcNone ? records.size() + 1000 : records.size() / 4);
+      EXPECT_EQ(test::ReferenceInflate(registry, records.size()), records);
+
+      TMemoryStream reread = StreamOf(file);
+      const TrailerCheck check = CheckArchive(reread);
+      ASSERT_TRUE(check.trailer.has_value());
+      EXPECT_EQ(*check.trailer, written);
+      EXPECT_EQ(check.dataAreaCrc, dataCrc);
+      EXPECT_EQ(ReadRegistry(reread, *check.trailer).entries, entries);
     }
   }
 }

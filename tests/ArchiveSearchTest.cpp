@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ZLIBArchiveW.h"
@@ -19,9 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Opens the engine's work text to the tests.
+// Opens the engine's work text and its selection of entries to the tests.
 class SearchArchive : public TZLBArchive {
  public:
+  using TZLBArchive::SelectEntries;
   using TZLBArchive::TZLBArchive;
   std::string& workText() { return WorkText; }
 };
@@ -126,6 +128,61 @@ TEST_F(ResolveFileMaskTest, RootCurrentDirectoryGivesNoDoubledBackslash) {
   fs::current_path("/");
   EXPECT_EQ(TZLBArchive::ResolveFileMask("sub\\*.txt").directory, "\\sub\\");
   EXPECT_EQ(TZLBArchive::ResolveFileMask("*.txt").directory, "\\");
+}
+
+// ---- The selection of entries ----------------------------------------------------------------
+
+class SelectEntriesTest : public test::ScratchDirTest {};
+
+TEST_F(SelectEntriesTest, TakesTheEntriesThatMatchNeverTheMarkerAndNoneThatAreLeftOut) {
+  // {Path, Name} in registry order.
+  const std::vector<std::pair<std::string, std::string>> stored = {
+      {"\\d\\", "a.txt"},            // 0
+      {"\\d\\", "B.TXT"},            // 1
+      {"\\d\\", "qvx32pwd"},         // 2: the marker entry of the empty password
+      {"\\d\\", "a.txt"},            // 3: a second entry under the key of 0
+      {"\\e\\", "c.log"},            // 4
+      {"\\p\\qvx32pwd\\", "x.txt"},  // 5: the marker in the path only: an ordinary entry
+      {"", "QVX32PWDy"},             // 6: not the marker's letters: an ordinary entry
+      {"", "qvx32pwdsecret"},        // 7: a marker entry without a path
+  };
+  test::Bytes registry;
+  for (const auto& [path, name] : stored) {
+    TRegistryEntry entry;
+    entry.SetPath(path);
+    entry.SetName(name);
+    const auto record = entry.bytes();
+    registry.insert(registry.end(), record.begin(), record.end());
+  }
+  WriteNative("t.qvx",
+              test::BuildArchive({}, registry, static_cast<std::int32_t>(stored.size()), 0, 0));
+  InMemoryMessagesWindow window;
+  SearchArchive archive(window);
+  ASSERT_TRUE(archive.OpenArchive(WinPath("t.qvx")));
+
+  struct Case {
+    std::string mask;
+    bool emptyMaskTakesAll;
+    std::string without;
+    std::vector<int> selected;
+  };
+  const Case cases[] = {
+      {"", true, "", {0, 1, 3, 4, 5, 6}},
+      {"", false, "", {}},
+      {"   ", true, "", {}},
+      {"*", false, "   ", {0, 1, 3, 4, 5, 6}},
+      {"*.txt", false, "", {0, 1, 3, 5}},
+      {"\\D\\A.TXT", false, "", {0, 3}},
+      {"*", true, "*.log", {0, 1, 3, 5, 6}},
+      {"", true, "\\d\\*", {4, 5, 6}},
+      {"qvx32pwd*", true, "", {6}},
+      {"*secret", true, "", {}},
+      {"*", false, "*", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mask '" + c.mask + "' without '" + c.without + "'");
+    EXPECT_EQ(archive.SelectEntries(c.mask, c.emptyMaskTakesAll, c.without), c.selected);
+  }
 }
 
 // ---- FindFiles and ScanSubdirectories -------------------------------------------------------

@@ -395,6 +395,31 @@ TEST_F(FrontendCommandsTest, DropOpensOneArchiveAndAddsAnythingElse) {
   EXPECT_EQ(started, (Words{Chosen("src/b.txt"), Chosen("tree/sub/y.txt"), Chosen("tree/x.txt")}));
 }
 
+// A window lets its events through while a command runs (to paint the progress); a menu command
+// chosen meanwhile must not start a second one.
+TEST_F(FrontendCommandsTest, MenuCommandsDoNothingWhileACommandRuns) {
+  int attempts = 0;
+  commands.Services.EngineCreated = [this, &attempts](TZLBArchive& engine) {
+    engine.OnProgress = [this, &attempts](const std::string&, int) {
+      if (!commands.Busy()) return;
+      ++attempts;
+      commands.Open();
+      commands.Add();
+      commands.Split();
+      commands.Delete({"a.txt"});
+      commands.Help();
+    };
+  };
+  WriteNative("src/large.bin", MakeBytes(1 << 20, 11));
+  openAnswer = Chosen("src/a.txt");
+  AddFiles("busy.qvx", {"src/a.txt", "src/large.bin"});
+  EXPECT_GT(attempts, 0);
+  EXPECT_TRUE(openDialogs.empty());
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(Rows(grid).size(), 2u);
+  EXPECT_FALSE(commands.Busy());
+}
+
 TEST_F(FrontendCommandsTest, ExtractEntriesGivesTheFilesWritten) {
   AddFiles("r.qvx", {"src/a.txt", "src/b.txt"});
   MakeDirNative("drag");

@@ -251,6 +251,24 @@ TEST(FrontendCommandWordsTest, WordsFollowTheOptions) {
   }
 }
 
+TEST(FrontendOptionValuesTest, SplitSizeTextIsBroughtIntoRange) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"2000", 2000},
+      {" +3000 ", 3000},
+      {"500", 1000},
+      {"-5", 1000},
+      {"1000000000", 999999999},
+      {"99999999999999999999999", 999999999},
+      {"-99999999999999999999", 1000},
+      {"1.5", 1000},
+      {"", 1000},
+      {"12ab", 1000},
+  };
+  for (const auto& [text, value] : cases) {
+    EXPECT_EQ(frontend::SplitSizeValue(text), value) << text;
+  }
+}
+
 TEST(FrontendCommandWordsTest, APasswordTypedForTheArchiveGoesWhenOptionsHaveNone) {
   TOptionValues options;
   TWords words;

@@ -90,7 +90,10 @@ TEST_F(EngineTest, OpenFailuresReportTheirTextsAndLeaveTheirState) {
   const std::vector<TRegistryEntry> three = {Entry("\\d\\", "a"), Entry("\\d\\", "b"),
                                              Entry("\\d\\", "c")};
   Bytes records;
-  for (const auto& e : three) records.insert(records.end(), e.bytes().begin(), e.bytes().end());
+  for (const auto& e : three) {
+    const auto record = e.bytes();
+    records.insert(records.end(), record.begin(), record.end());
+  }
   // A registry whose zlib stream ends after two of the three entries it claims.
   const Bytes twoOfThree(records.begin(), records.begin() + 2 * 544);
   const Bytes badCount = test::BuildArchive({}, test::ReferenceDeflate(twoOfThree, -1), 3, 0, 1);

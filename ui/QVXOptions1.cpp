@@ -57,10 +57,7 @@ QValidator::State TSpinEdit::validate(QString& input, int& /*pos*/) const {
 }
 
 int TSpinEdit::valueFromText(const QString& text) const {
-  bool ok = false;
-  const qlonglong value = text.trimmed().toLongLong(&ok);
-  if (!ok) return minimum();
-  return static_cast<int>(std::clamp<qlonglong>(value, minimum(), maximum()));
+  return frontend::SplitSizeValue(ToStdString(text.trimmed()));
 }
 
 void TSpinEdit::fixup(QString& input) const {

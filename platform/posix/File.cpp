@@ -126,6 +126,10 @@ void File::Sync() {
   if (sys::Fsync(Descriptor(handle_)) != 0) throw IoError("sync", path_, errno);
 }
 
+void File::StartWriteback(std::int64_t offset, std::int64_t count) {
+  sys::StartWriteback(Descriptor(handle_), offset, count);
+}
+
 void File::Close() {
   const int fd = Descriptor(std::exchange(handle_, -1));
   if (sys::Close(fd) != 0) throw IoError("close", path_, errno);

@@ -98,6 +98,10 @@ int Fsync(int fd) {
   return Invoke(SystemCall::Fsync, [&] { return ::fsync(fd); });
 }
 
+int StartWriteback(int fd, off_t offset, off_t count) {
+  return ::sync_file_range(fd, offset, count, SYNC_FILE_RANGE_WRITE);
+}
+
 int Lock(int fd, int operation) {
   return Invoke(SystemCall::Lock, [&] { return ::flock(fd, operation); });
 }

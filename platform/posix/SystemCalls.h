@@ -27,6 +27,9 @@ off_t Seek(int fd, off_t offset, int whence);
 // Counts as a write: cutting or extending a file can fail like one.
 int Truncate(int fd, off_t size);
 int Fsync(int fd);
+// sync_file_range() asking the system to start writing the range to the disk, without waiting.
+// Never faulted: it only asks, and nothing depends on its result.
+int StartWriteback(int fd, off_t offset, off_t count);
 // flock(); `operation` holds LOCK_SH or LOCK_EX, with LOCK_NB unless the call is to wait.
 int Lock(int fd, int operation);
 

@@ -108,6 +108,10 @@ void File::Sync() {
   if (!sys::FlushFileBuffers(HandleOf(handle_))) throw IoError("sync", path_, LastError());
 }
 
+void File::StartWriteback(std::int64_t /*offset*/, std::int64_t /*count*/) {
+  // Windows has no call that starts writing a range without waiting for it; Sync does it all.
+}
+
 void File::Close() {
   const HANDLE handle = HandleOf(std::exchange(handle_, -1));
   if (!sys::CloseHandle(handle)) throw IoError("close", path_, LastError());

@@ -5,14 +5,15 @@
 #   wine_session_end                  ends its programs and removes the prefix
 #
 # The session lives in $WINEPREFIX; when that is unset, in a directory of its own under the
-# temporary directory, created fresh. Wine prints nothing of its own (WINEDEBUG=-all) and does not
-# offer to install Mono or Gecko. Drive Q: is mapped to a directory on another file system
-# (/dev/shm) where there is one, so that moves across drives are really across file systems; its
-# name is given to the programs as QVX_OTHER_DRIVE. The temporary directory is inside the prefix,
-# on drive Z:.
+# temporary directory, created fresh. Wine prints nothing of its own (WINEDEBUG=-all), does not
+# offer to install Mono or Gecko, and starts no debugger for a program that crashes (which would
+# wait for ever): the program ends and the test fails. Drive Q: is mapped to a directory on another
+# file system (/dev/shm) where there is one, so that moves across drives are really across file
+# systems; its name is given to the programs as QVX_OTHER_DRIVE. The temporary directory is inside
+# the prefix, on drive Z:.
 
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/qvx32w-wine-$(id -u)}"
 
 wine_session_start() {
