@@ -149,6 +149,8 @@ bool InflateWhole(std::span<const std::uint8_t> input, std::span<std::uint8_t> o
 }
 
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size) {
+  // The library takes a missing buffer as a request for the initial value, not as no bytes.
+  if (size == 0) return crc;
   return libdeflate_crc32(crc, data, size);
 }
 

@@ -80,6 +80,8 @@ DeflatedPiece DeflatePiece(std::span<const std::uint8_t> history,
 }
 
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size) {
+  // The library takes a missing buffer as a request for the initial value, not as no bytes.
+  if (size == 0) return crc;
   uLong value = crc;
   const auto* bytes = static_cast<const Bytef*>(data);
   while (size > 0) {

@@ -326,6 +326,22 @@ TEST_F(AddingTest, BlockFormAndRatioLineFollowTheContents) {
   }
 }
 
+TEST_F(AddingTest, ArchiveChecksumCoversEveryBlockAroundAnEmptyFile) {
+  // The new archive's checksum is carried along as blocks are appended; an empty block in the
+  // middle must leave it as it was. Both a new archive and one whose data area is copied.
+  WriteFile("a.txt", Text("first"));
+  WriteFile("empty.txt", {});
+  WriteFile("b.txt", Text("last"));
+  WriteFile("c.txt", Text("added later"));
+  StartNewArchive();
+  engine->AddFileList(WinPath("a.txt") + "\r\n" + WinPath("empty.txt") + "\r\n" + WinPath("b.txt"));
+  EXPECT_EQ(ReadDisk().entries.size(), 4u);
+  engine->AddFileList(WinPath("c.txt"));
+  EXPECT_EQ(ReadDisk().entries.size(), 5u);
+  NewEngine();
+  EXPECT_TRUE(engine->OpenArchive(ArchiveName()));
+}
+
 TEST_F(AddingTest, LargeFileGoesStraightIntoTheNewArchive) {
   // 21,000,000 bytes, mostly a hole, with a few marks so that the contents are checked.
   constexpr std::size_t kSize = 21000000;

@@ -33,6 +33,10 @@ TEST(Crc32, UpdateInPiecesEqualsWhole) {
   }
   EXPECT_EQ(crc, Crc32(data.data(), data.size()));
   EXPECT_EQ(crc, crc32(0, data.data(), static_cast<uInt>(data.size())));
+  // No bytes leave a checksum as it is, also with no buffer at all (an empty vector's data), where
+  // the libraries' own calls start afresh.
+  EXPECT_EQ(Crc32Update(crc, nullptr, 0), crc);
+  EXPECT_EQ(Crc32Update(crc, data.data(), 0), crc);
 }
 
 TEST(Crc32, StreamLeavesBytesOutAndRestoresPosition) {
