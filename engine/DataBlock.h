@@ -73,8 +73,10 @@ std::optional<HeldContents> HoldBlockContents(TStream& archive, const TRegistryE
 // and returns their CRC-32. A deflated block that is not a zlib stream or ends before Size bytes
 // raises EZlibError; a verbatim block that ends early raises EStreamError; a negative Size raises
 // the same way.
-// `progress`, when set, is told how many bytes have been written so far.
+// `progress`, when set, is told how many bytes have been written so far. A large deflated block
+// made of pieces (as WritePiecedDataBlock writes it) is inflated by `threads` threads at once (0:
+// one per core), in bounded memory; the bytes written are the same whatever the number.
 std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStream& output,
-                            const ByteProgress& progress = {});
+                            const ByteProgress& progress = {}, unsigned threads = 0);
 
 }  // namespace qvx
