@@ -2,7 +2,118 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace qvx {
+
+namespace {
+
+// A raw inflate state, ended when it goes.
+class RawInflater {
+ public:
+  RawInflater() {
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw EDecompressionError(kZlibErrorText);
+  }
+  ~RawInflater() { inflateEnd(&stream); }
+  RawInflater(const RawInflater&) = delete;
+  RawInflater& operator=(const RawInflater&) = delete;
+
+  z_stream stream{};
+};
+
+// Set in inflate's data_type at a block boundary, and when the block just ended was the last one.
+constexpr int kAtBoundary = 128;
+constexpr int kLastBlock = 64;
+
+}  // namespace
+
+std::optional<InflatedPiece> InflatePiece(std::span<const std::uint8_t> deflated, std::size_t most,
+                                          const std::function<void(std::int64_t bytes)>& reserve,
+                                          std::vector<std::uint8_t> space) {
+  constexpr std::size_t kStep = std::size_t{1} << 20;
+  RawInflater inflater;
+  z_stream& stream = inflater.stream;
+  stream.next_in = const_cast<Bytef*>(deflated.data());
+  stream.avail_in = static_cast<uInt>(deflated.size());
+  InflatedPiece piece;
+  piece.bytes = std::move(space);
+  piece.bytes.clear();
+  // Room for the most at once: growing would move the bytes into fresh memory each time. Only the
+  // part used is ever touched.
+  piece.bytes.reserve(most);
+  std::size_t produced = 0;
+  for (;;) {
+    if (produced == piece.bytes.size()) {
+      if (produced >= most) return std::nullopt;
+      // Room for about what deflate usually gives at first, then twice as much each time.
+      const std::size_t more =
+          std::min(std::max({kStep, produced, 3 * deflated.size()}), most - produced);
+      reserve(static_cast<std::int64_t>(more));
+      piece.bytes.resize(produced + more);
+    }
+    stream.next_out = piece.bytes.data() + produced;
+    stream.avail_out = static_cast<uInt>(piece.bytes.size() - produced);
+    const int code = inflate(&stream, Z_BLOCK);
+    produced = piece.bytes.size() - stream.avail_out;
+    if (code != Z_OK && code != Z_BUF_ERROR) return std::nullopt;
+    if ((stream.data_type & kAtBoundary) != 0) {
+      if ((stream.data_type & kLastBlock) != 0) {
+        piece.last = true;
+        piece.consumed = static_cast<std::size_t>(stream.next_in - deflated.data());
+        break;
+      }
+      // The end of the data, exactly at a block boundary: no bits of a next block begun.
+      if (stream.avail_in == 0 && (stream.data_type & 7) == 0) break;
+    }
+    if (code == Z_BUF_ERROR && stream.avail_out > 0) return std::nullopt;  // the data ran out
+  }
+  piece.bytes.resize(produced);
+  return piece;
+}
+
+std::optional<std::int64_t> InflateContinuation(
+    TStream& source, std::span<const std::uint8_t> history, std::int64_t count,
+    const std::function<void(std::span<const std::uint8_t>)>& consume) {
+  RawInflater inflater;
+  z_stream& stream = inflater.stream;
+  if (!history.empty() &&
+      inflateSetDictionary(&stream, history.data(), static_cast<uInt>(history.size())) != Z_OK) {
+    throw EDecompressionError(kZlibErrorText);
+  }
+  constexpr std::size_t kChunk = std::size_t{256} << 10;
+  std::vector<Bytef> input(kChunk);
+  std::vector<Bytef> output(kChunk);
+  const auto refill = [&] {
+    const std::int64_t got = source.Read(input.data(), static_cast<std::int64_t>(input.size()));
+    stream.next_in = input.data();
+    stream.avail_in = static_cast<uInt>(std::max<std::int64_t>(got, 0));
+    return got > 0;
+  };
+  for (;;) {
+    if (stream.avail_in == 0 && !refill()) {
+      if (count > 0) throw EDecompressionError(kZlibErrorText);
+      return std::nullopt;
+    }
+    // Once the bytes are all there, without room for more: only the ends of blocks are read.
+    const auto room = static_cast<std::size_t>(std::min<std::int64_t>(count, kChunk));
+    stream.next_out = output.data();
+    stream.avail_out = static_cast<uInt>(room);
+    const int code = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t produced = room - stream.avail_out;
+    if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR) {
+      throw EDecompressionError(kZlibErrorText);
+    }
+    if (produced > 0) consume(std::span(output).first(produced));
+    count -= static_cast<std::int64_t>(produced);
+    if (code == Z_STREAM_END) {
+      if (count > 0) throw EDecompressionError(kZlibErrorText);
+      return source.Position() - stream.avail_in;
+    }
+    // The data goes on with bytes that there is no room for.
+    if (count == 0 && stream.avail_in > 0) return std::nullopt;
+  }
+}
 
 std::array<std::uint8_t, 2> ZlibStreamHeader(TFileCompressionLevel level) {
   // Deflate with a 32 KiB window, then the level class zlib records for the level (0 fastest, 2

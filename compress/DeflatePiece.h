@@ -9,9 +9,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "compress/Stream.h"
 #include "compress/ZlibStreams.h"
 
 namespace qvx {
@@ -32,10 +35,40 @@ struct DeflatedPiece {
 // Deflates one piece at `level` (not fcNone, whose data is kept verbatim). `history` is the input
 // that precedes the piece (at most kDeflateHistorySize bytes, empty for the first piece); a
 // deflater that can prime its window with it does. `last` says whether the piece ends the input.
-// Raises ECompressionError when the deflater fails.
+// Raises ECompressionError when the deflater fails. The result's bytes take the place of `space`,
+// whose room is used when it has enough.
 DeflatedPiece DeflatePiece(std::span<const std::uint8_t> history,
                            std::span<const std::uint8_t> piece, TFileCompressionLevel level,
-                           bool last);
+                           bool last, std::vector<std::uint8_t> space = {});
+
+// The bytes that end every piece but the last: the length and complement of an empty stored block.
+inline constexpr std::array<std::uint8_t, 4> kPieceEndMark = {0x00, 0x00, 0xFF, 0xFF};
+
+// What the raw deflate data of one piece inflates to, on its own.
+struct InflatedPiece {
+  std::vector<std::uint8_t> bytes;
+  bool last = false;  // the piece holds the deflate data's last block
+  // With `last`: how many bytes of the data the deflate data takes; the stream's trailer follows.
+  std::size_t consumed = 0;
+};
+
+// Inflates raw deflate data that begins with a block, refers to nothing before it, and either ends
+// exactly at the end of a block that is not the last, or holds the last block (what follows that
+// is not read). Nothing when the data is anything else, or would inflate to more than `most` bytes.
+// `reserve` hears of output space before it is taken, in steps. The output takes the place of
+// `space`, whose room is used as far as it goes.
+std::optional<InflatedPiece> InflatePiece(std::span<const std::uint8_t> deflated, std::size_t most,
+                                          const std::function<void(std::int64_t bytes)>& reserve,
+                                          std::vector<std::uint8_t> space = {});
+
+// Inflates raw deflate data read from `source` at its position, which begins with a block and may
+// refer to the `history` that its output continues, handing exactly `count` bytes to `consume` in
+// pieces, then goes on as far as it can without producing more. Raises EDecompressionError when the
+// data ends or is damaged before. Returns where the stream's trailer begins in the source when the
+// deflate data was seen to end right after those bytes; nothing otherwise.
+std::optional<std::int64_t> InflateContinuation(
+    TStream& source, std::span<const std::uint8_t> history, std::int64_t count,
+    const std::function<void(std::span<const std::uint8_t>)>& consume);
 
 // The two bytes that open a zlib stream deflated at `level`, as zlib writes them.
 std::array<std::uint8_t, 2> ZlibStreamHeader(TFileCompressionLevel level);

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "compress/DeflatePiece.h"
@@ -76,7 +77,8 @@ FinalBlock LocateFinalBlock(std::span<const std::uint8_t> deflated) {
     z_stream& stream;
     ~Ender() { inflateEnd(&stream); }
   } ender{stream};
-  std::vector<Bytef> scratch(std::size_t{256} << 10);
+  // Kept by each thread: made anew for every piece, it would cost fresh pages each time.
+  thread_local std::vector<Bytef> scratch(std::size_t{256} << 10);
   stream.next_in = const_cast<Bytef*>(deflated.data());
   stream.avail_in = static_cast<uInt>(deflated.size());
   FinalBlock found;
@@ -103,12 +105,13 @@ FinalBlock LocateFinalBlock(std::span<const std::uint8_t> deflated) {
 
 DeflatedPiece DeflatePiece(std::span<const std::uint8_t> /*history*/,
                            std::span<const std::uint8_t> piece, TFileCompressionLevel level,
-                           bool last) {
+                           bool last, std::vector<std::uint8_t> space) {
   // libdeflate makes complete streams only, and has no way to be primed with the history: each
   // piece is a complete raw deflate stream of its own, whose last block is then made non-final and
   // closed the way a sync flush closes its data.
   libdeflate_compressor& compressor = CompressorFor(level);
   DeflatedPiece result;
+  result.bytes = std::move(space);
   result.crc = libdeflate_crc32(0, piece.data(), piece.size());
   result.adler = libdeflate_adler32(1, piece.data(), piece.size());
   result.bytes.resize(libdeflate_deflate_compress_bound(&compressor, piece.size()) + 5);
@@ -152,6 +155,10 @@ std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size)
   // The library takes a missing buffer as a request for the initial value, not as no bytes.
   if (size == 0) return crc;
   return libdeflate_crc32(crc, data, size);
+}
+
+std::uint32_t Adler32Update(std::uint32_t adler, const void* data, std::size_t size) {
+  return libdeflate_adler32(adler, data, size);
 }
 
 }  // namespace qvx

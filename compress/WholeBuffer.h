@@ -26,4 +26,7 @@ bool InflateWhole(std::span<const std::uint8_t> input, std::span<std::uint8_t> o
 // Continues a CRC-32 (ISO-HDLC, as zlib's) over more bytes; start with 0.
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size);
 
+// Continues an Adler-32 (zlib's) over more bytes; start with 1.
+std::uint32_t Adler32Update(std::uint32_t adler, const void* data, std::size_t size);
+
 }  // namespace qvx

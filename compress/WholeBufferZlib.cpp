@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "compress/DeflatePiece.h"
 #include "compress/WholeBuffer.h"
@@ -40,7 +41,7 @@ bool InflateWhole(std::span<const std::uint8_t> input, std::span<std::uint8_t> o
 
 DeflatedPiece DeflatePiece(std::span<const std::uint8_t> history,
                            std::span<const std::uint8_t> piece, TFileCompressionLevel level,
-                           bool last) {
+                           bool last, std::vector<std::uint8_t> space) {
   // A raw deflate stream primed with the history, ended by a sync flush or, for the last piece, by
   // finishing the stream.
   z_stream stream{};
@@ -57,6 +58,7 @@ DeflatedPiece DeflatePiece(std::span<const std::uint8_t> history,
     throw ECompressionError(kZlibErrorText);
   }
   DeflatedPiece result;
+  result.bytes = std::move(space);
   result.crc = Crc32Update(0, piece.data(), piece.size());
   result.adler =
       static_cast<std::uint32_t>(adler32(1, piece.data(), static_cast<uInt>(piece.size())));
@@ -79,18 +81,31 @@ DeflatedPiece DeflatePiece(std::span<const std::uint8_t> history,
   return result;
 }
 
-std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size) {
-  // The library takes a missing buffer as a request for the initial value, not as no bytes.
-  if (size == 0) return crc;
-  uLong value = crc;
+namespace {
+
+// Runs one of zlib's checksum functions over any number of bytes, in pieces it can take. No bytes
+// make no call: the library takes a missing buffer as a request for the initial value.
+template <typename Update>
+std::uint32_t InPieces(std::uint32_t value, const void* data, std::size_t size, Update update) {
+  uLong result = value;
   const auto* bytes = static_cast<const Bytef*>(data);
   while (size > 0) {
-    const auto chunk = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
-    value = crc32(value, bytes, chunk);
-    bytes += chunk;
-    size -= chunk;
+    const auto piece = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
+    result = update(result, bytes, piece);
+    bytes += piece;
+    size -= piece;
   }
-  return static_cast<std::uint32_t>(value);
+  return static_cast<std::uint32_t>(result);
+}
+
+}  // namespace
+
+std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size) {
+  return InPieces(crc, data, size, crc32);
+}
+
+std::uint32_t Adler32Update(std::uint32_t adler, const void* data, std::size_t size) {
+  return InPieces(adler, data, size, adler32);
 }
 
 }  // namespace qvx

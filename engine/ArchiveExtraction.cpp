@@ -78,6 +78,10 @@ std::string NormalisedFolder(std::string_view folder) {
   return result;
 }
 
+// Entries smaller than this are inflated by the writer: handing them to another thread would cost
+// more than it saves.
+constexpr std::int64_t kLeastReadAhead = 32 * 1024;
+
 // A stream over one descriptor of a file that several threads read at once, each through a stream
 // of its own: every read goes to the stream's own position, the descriptor held meanwhile.
 class SharedFileReader final : public TStream {
@@ -135,7 +139,7 @@ class BlockReadAhead {
 
  private:
   // Memory that contents read ahead may take at once.
-  static constexpr std::int64_t kReadAheadBudget = std::int64_t{32} << 20;
+  static constexpr std::int64_t kReadAheadBudget = std::int64_t{16} << 20;
 
   std::optional<HeldContents> Read(
       std::size_t at, const OrderedWorkPool<std::optional<HeldContents>>::Reserve& reserve) {
@@ -219,9 +223,24 @@ void TZLBArchive::ExtractEntries(const std::string& destination, const std::stri
     for (const int index : selected) ExtractEntryTo(destination, index);
     return;
   }
-  BlockReadAhead ahead(ArchiveFileName, Files, selected,
+  // Only deflated entries large enough to be worth handing to another thread are read ahead; the
+  // writer reads the others itself as it comes to them.
+  std::vector<int> worthReading;
+  for (const int index : selected) {
+    const TRegistryEntry& entry = Files[static_cast<std::size_t>(index)];
+    if (entry.Stored() != 1 && entry.Size() >= kLeastReadAhead) worthReading.push_back(index);
+  }
+  BlockReadAhead ahead(ArchiveFileName, Files, worthReading,
                        PreparingThreads == 0 ? WorkersPerCore() : PreparingThreads);
-  for (const int index : selected) ExtractEntryTo(destination, index, ahead.Take());
+  std::size_t nextAhead = 0;
+  for (const int index : selected) {
+    std::optional<HeldContents> held;
+    if (nextAhead < worthReading.size() && worthReading[nextAhead] == index) {
+      held = ahead.Take();
+      ++nextAhead;
+    }
+    ExtractEntryTo(destination, index, std::move(held));
+  }
 }
 
 TZLBArchive::HeldArchive::HeldArchive(TZLBArchive& engine)
@@ -370,7 +389,7 @@ bool TZLBArchive::ExtractEntryWith(int index, TStream& destination,
       crc = held->crc;
     } else {
       TFileStream archive(*archiveFile);
-      crc = ReadDataBlock(archive, entry, destination, progress);
+      crc = ReadDataBlock(archive, entry, destination, progress, PreparingThreads);
     }
   } catch (const platform::IoError& error) {
     if (handlerRaised) throw;

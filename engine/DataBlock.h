@@ -19,9 +19,11 @@ namespace qvx {
 // work.
 using ByteProgress = std::function<void(std::int64_t done)>;
 
-// Source files up to this size are deflated into memory before the choice between deflated and
-// verbatim storage; larger ones are deflated in pieces.
-inline constexpr std::int64_t kInMemoryDeflateLimit = 20971520;
+// Source files up to this size are deflated into memory as a whole before the choice between
+// deflated and verbatim storage, and entries up to this size are inflated so; larger ones are
+// deflated in pieces, and inflated in parts or in order. Small enough that the files held while
+// several are prepared at once keep the memory of an operation bounded.
+inline constexpr std::int64_t kInMemoryDeflateLimit = std::int64_t{4} << 20;
 
 // How a large block is deflated: by how many threads at once (0: one per core) and cut where. The
 // block is the same whatever the number of threads.
@@ -73,8 +75,10 @@ std::optional<HeldContents> HoldBlockContents(TStream& archive, const TRegistryE
 // and returns their CRC-32. A deflated block that is not a zlib stream or ends before Size bytes
 // raises EZlibError; a verbatim block that ends early raises EStreamError; a negative Size raises
 // the same way.
-// `progress`, when set, is told how many bytes have been written so far.
+// `progress`, when set, is told how many bytes have been written so far. A large deflated block
+// made of pieces (as WritePiecedDataBlock writes it) is inflated by `threads` threads at once (0:
+// one per core), in bounded memory; the bytes written are the same whatever the number.
 std::uint32_t ReadDataBlock(TStream& archive, const TRegistryEntry& entry, TStream& output,
-                            const ByteProgress& progress = {});
+                            const ByteProgress& progress = {}, unsigned threads = 0);
 
 }  // namespace qvx

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 
+#include "compress/DeflatePiece.h"
 #include "compress/ZlibStreams.h"
 #include "engine/ArchiveError.h"
 #include "engine/ArchiveFormat.h"
@@ -590,6 +593,139 @@ TEST(DataBlock, FailedPiecedWriteLeavesTheArchiveAsLongAsItWas) {
     EXPECT_THROW(WritePiecedDataBlock(archive, source, fcDefault, entry, {}, {threads, kPiece}),
                  EStreamError);
     EXPECT_TRUE(archive.data() == prefix) << threads << " threads";
+  }
+}
+
+// A zlib stream of `content` made by zlib itself at `level`, flushed with `flush` every `every`
+// bytes of input, as the deflated block of an entry at offset 0 of an archive.
+TMemoryStream ZlibBlock(const Bytes& content, int level, int flush, std::size_t every,
+                        TRegistryEntry& entry) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, level), Z_OK);
+  Bytes out(deflateBound(&z, static_cast<uLong>(content.size())) + content.size() / 1000 + 64);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  for (std::size_t at = 0; at < content.size(); at += every) {
+    z.next_in = const_cast<Bytef*>(content.data() + at);
+    z.avail_in = static_cast<uInt>(std::min(every, content.size() - at));
+    EXPECT_EQ(deflate(&z, flush), Z_OK);
+  }
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  entry.SetSize(static_cast<std::int32_t>(content.size()));
+  entry.SetPackedSize(static_cast<std::int32_t>(out.size()));
+  entry.SetOffset(0);
+  entry.SetStored(0);
+  return StreamOf(out);
+}
+
+TEST(DataBlock, LargeBlocksInflateTheSameWhateverTheThreadsAndHowTheyWereDeflated) {
+  const std::size_t kLarge = static_cast<std::size_t>(kInMemoryDeflateLimit) + 300001;
+  Bytes content = test::MakeBytes(kLarge, 14, true);
+  // The bytes of a piece's end mark in the contents: kept verbatim, they look like marks.
+  for (std::size_t at = 1234; at + 4 < content.size(); at += 99991) {
+    std::copy(kPieceEndMark.begin(), kPieceEndMark.end(),
+              content.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  struct Case {
+    const char* what;
+    std::function<TMemoryStream(TRegistryEntry&)> make;
+  };
+  const Case cases[] = {
+      {"written in pieces",
+       [&](TRegistryEntry& entry) {
+         TMemoryStream archive;
+         TMemoryStream source = StreamOf(content);
+         WriteDataBlock(archive, source, fcDefault, entry);
+         EXPECT_EQ(entry.Stored(), 0);
+         return archive;
+       }},
+      {"one stream without flushes",
+       [&](TRegistryEntry& entry) {
+         return ZlibBlock(content, 6, Z_NO_FLUSH, content.size(), entry);
+       }},
+      {"sync flushes, later pieces referring back",
+       [&](TRegistryEntry& entry) { return ZlibBlock(content, 6, Z_SYNC_FLUSH, 300000, entry); }},
+      {"stored blocks holding marks",
+       [&](TRegistryEntry& entry) { return ZlibBlock(content, 0, Z_SYNC_FLUSH, 700000, entry); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRegistryEntry entry;
+    TMemoryStream archive = c.make(entry);
+    for (const unsigned threads : {1u, 2u, 3u}) {
+      TMemoryStream out;
+      std::int64_t lastDone = 0;
+      const std::uint32_t crc = ReadDataBlock(
+          archive, entry, out,
+          [&lastDone](std::int64_t done) {
+            EXPECT_GT(done, lastDone);
+            lastDone = done;
+          },
+          threads);
+      EXPECT_EQ(crc, static_cast<std::uint32_t>(
+                         crc32(0, content.data(), static_cast<uInt>(content.size()))))
+          << threads;
+      EXPECT_TRUE(out.data() == content) << threads << " threads";
+      EXPECT_EQ(lastDone, static_cast<std::int64_t>(content.size()));
+    }
+  }
+}
+
+TEST(DataBlock, DamagedLargePiecedBlockReadsAsTheDecompressionStreamReadsIt) {
+  const Bytes content =
+      test::MakeBytes(static_cast<std::size_t>(kInMemoryDeflateLimit) + 5000, 15, true);
+  TMemoryStream archive;
+  TMemoryStream source = StreamOf(content);
+  TRegistryEntry entry;
+  WriteDataBlock(archive, source, fcFastest, entry);
+  ASSERT_EQ(entry.Stored(), 0);
+  const auto middle = static_cast<std::size_t>(entry.PackedSize() / 2);
+
+  struct Case {
+    const char* what;
+    Bytes block;
+    TRegistryEntry entry;
+  };
+  std::vector<Case> cases;
+  for (const std::size_t flips : {1u, 64u, 5000u}) {
+    Bytes flipped = archive.data();
+    for (std::size_t at = middle; at < middle + flips; ++at) flipped[at] ^= 0x5A;
+    cases.push_back({"flipped", flipped, entry});
+  }
+  TRegistryEntry cutEntry = entry;
+  cutEntry.SetPackedSize(static_cast<std::int32_t>(middle));
+  cases.push_back(
+      {"cut",
+       Bytes(archive.data().begin(), archive.data().begin() + static_cast<std::ptrdiff_t>(middle)),
+       cutEntry});
+  TRegistryEntry claimsMore = entry;
+  claimsMore.SetSize(entry.Size() + 1);
+  cases.push_back({"claims more", archive.data(), claimsMore});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // What inflating the stream in order from its start makes of it: its bytes, or an error.
+    std::optional<Bytes> expected;
+    try {
+      TMemoryStream block = StreamOf(c.block);
+      TDecompressionStream inflater(block);
+      Bytes read(static_cast<std::size_t>(c.entry.Size()));
+      if (inflater.Read(read.data(), c.entry.Size()) == c.entry.Size()) expected = read;
+    } catch (const EZlibError&) {
+    }
+    for (const unsigned threads : {1u, 2u}) {
+      SCOPED_TRACE(threads);
+      TMemoryStream block = StreamOf(c.block);
+      TMemoryStream out;
+      if (expected) {
+        ReadDataBlock(block, c.entry, out, {}, threads);
+        EXPECT_TRUE(out.data() == *expected);
+      } else {
+        EXPECT_THROW(ReadDataBlock(block, c.entry, out, {}, threads), EZlibError);
+      }
+    }
   }
 }
 

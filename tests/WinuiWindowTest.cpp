@@ -280,6 +280,24 @@ TEST_F(WinuiWindowTest, FailingCommandLeavesItsLinesInTheMessagesWindow) {
   EXPECT_TRUE(windows_->F_Memo.Visible());
   EXPECT_EQ(MemoLines(), std::vector<std::string>{line});
   EXPECT_EQ(shown, line);
+
+  // The lines stand in a read-only memo in Courier New 8 point on silver.
+  HWND memo = windows_->F_Memo.Memo1();
+  EXPECT_NE(GetWindowLongPtrA(memo, GWL_STYLE) & ES_READONLY, 0);
+  LOGFONTA font{};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(memo, WM_GETFONT, 0, 0)), sizeof font, &font);
+  EXPECT_STREQ(font.lfFaceName, "Courier New");
+  EXPECT_EQ(font.lfHeight, -11);
+  EXPECT_EQ(font.lfCharSet, EASTEUROPE_CHARSET);
+  HDC dc = GetDC(memo);
+  const auto brush = reinterpret_cast<HBRUSH>(
+      SendMessageA(windows_->F_Memo.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                   reinterpret_cast<LPARAM>(memo)));
+  LOGBRUSH background{};
+  EXPECT_NE(GetObjectA(brush, sizeof background, &background), 0);
+  EXPECT_EQ(background.lbColor, RGB(192, 192, 192));
+  EXPECT_EQ(GetBkColor(dc), RGB(192, 192, 192));
+  ReleaseDC(memo, dc);
 }
 
 TEST_F(WinuiWindowTest, LongWorkShowsProgressAndCancelLeavesTheArchiveAsItWas) {

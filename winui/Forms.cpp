@@ -179,6 +179,9 @@ INT_PTR CALLBACK TForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPA
   if (form == nullptr) return FALSE;
   INT_PTR result = 0;
   if (form->OnMessage(message, wParam, lParam, result)) {
+    // A colour message takes the brush as the procedure's own result; the others take it through
+    // DWLP_MSGRESULT.
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) return result;
     SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
     return TRUE;
   }

@@ -74,6 +74,7 @@ class TF_Add final : public TForm {
         Finish();
         return true;
       case kAddButton3:
+      case IDCANCEL:  // Escape, as "&Cancel"
         SetDlgItemTextA(handle_, kAddEdit1, "");
         SendMessageA(list, LB_RESETCONTENT, 0, 0);
         Finish();
