@@ -158,7 +158,7 @@ struct FilePreparation {
 };
 
 // Memory that blocks being prepared and waiting for the writer may take at once.
-constexpr std::int64_t kPreparationBudget = std::int64_t{64} << 20;
+constexpr std::int64_t kPreparationBudget = std::int64_t{24} << 20;
 
 // Source files prepared by workers, one per core unless the engine says otherwise, and stored by
 // the one writer in their order. Everything the engine reports about a file it reports when the

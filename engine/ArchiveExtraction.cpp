@@ -139,7 +139,7 @@ class BlockReadAhead {
 
  private:
   // Memory that contents read ahead may take at once.
-  static constexpr std::int64_t kReadAheadBudget = std::int64_t{32} << 20;
+  static constexpr std::int64_t kReadAheadBudget = std::int64_t{16} << 20;
 
   std::optional<HeldContents> Read(
       std::size_t at, const OrderedWorkPool<std::optional<HeldContents>>::Reserve& reserve) {

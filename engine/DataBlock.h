@@ -19,9 +19,11 @@ namespace qvx {
 // work.
 using ByteProgress = std::function<void(std::int64_t done)>;
 
-// Source files up to this size are deflated into memory before the choice between deflated and
-// verbatim storage; larger ones are deflated in pieces.
-inline constexpr std::int64_t kInMemoryDeflateLimit = 20971520;
+// Source files up to this size are deflated into memory as a whole before the choice between
+// deflated and verbatim storage, and entries up to this size are inflated so; larger ones are
+// deflated in pieces, and inflated in parts or in order. Small enough that the files held while
+// several are prepared at once keep the memory of an operation bounded.
+inline constexpr std::int64_t kInMemoryDeflateLimit = std::int64_t{4} << 20;
 
 // How a large block is deflated: by how many threads at once (0: one per core) and cut where. The
 // block is the same whatever the number of threads.
