@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <future>
 #include <memory>
 
 #include "compress/WholeBuffer.h"
@@ -25,8 +26,10 @@ constexpr std::size_t kFileDateField = 536;
 
 // A registry of up to this many bytes (over 120,000 entries) is inflated in one call.
 constexpr std::int64_t kWholeRegistryLimit = 64 * 1024 * 1024;
-// A registry of at least this many bytes (about 1,900 entries) is deflated in one call.
+// A registry of at least this many bytes (about 1,900 entries) is deflated in one call, and when
+// an archive is opened it is inflated beside the checksum of the file.
 constexpr std::size_t kWholeRegistryDeflateFrom = 1024 * 1024;
+constexpr std::size_t kSideRegistryFrom = kWholeRegistryDeflateFrom;
 // Registry bytes are otherwise inflated in pieces of at most this size.
 constexpr std::int64_t kRegistryChunkSize = 4096;
 
@@ -238,6 +241,35 @@ TrailerCheck CheckArchive(TStream& archive) {
   return {trailer, std::nullopt, dataAreaCrc.value_or(0)};
 }
 
+namespace {
+
+// The packed size of a deflated registry that is inflated in one call, or nothing.
+std::optional<std::int64_t> WholeRegistrySize(const TArchiveTrailer& trailer,
+                                              std::int64_t fileSize) {
+  const auto count = static_cast<std::int64_t>(std::max(trailer.EntryCount, 0));
+  const std::int64_t packedBytes =
+      fileSize - static_cast<std::int64_t>(kTrailerSize) - trailer.RegistryOffset;
+  if (trailer.RegistryPacked != 1 || count * std::int64_t{kEntrySize} > kWholeRegistryLimit ||
+      packedBytes <= 0) {
+    return std::nullopt;
+  }
+  return packedBytes;
+}
+
+// The entries of a deflated registry when it inflates to exactly `count` of them, else nothing.
+std::optional<std::vector<TRegistryEntry>> InflateEntries(std::span<const std::uint8_t> packed,
+                                                          std::size_t count) {
+  // Left uninitialised: inflating fills it, and zeroing it first would touch it all once more.
+  const auto records = std::make_unique_for_overwrite<std::uint8_t[]>(count * kEntrySize);
+  if (!InflateWhole(packed, {records.get(), count * kEntrySize})) return std::nullopt;
+  std::vector<TRegistryEntry> entries;
+  entries.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) entries.emplace_back(&records[i * kEntrySize]);
+  return entries;
+}
+
+}  // namespace
+
 RegistryReadResult ReadRegistry(TStream& archive, const TArchiveTrailer& trailer) {
   RegistryReadResult result;
   const auto count = static_cast<std::size_t>(std::max(trailer.EntryCount, 0));
@@ -257,17 +289,11 @@ RegistryReadResult ReadRegistry(TStream& archive, const TArchiveTrailer& trailer
   // A registry of ordinary size is inflated in one call. One that claims more, or that does not
   // inflate to exactly its entries, goes through the chunked reader below, which keeps exactly the
   // entries whose bytes were inflated.
-  const std::int64_t registryBytes = static_cast<std::int64_t>(count * kEntrySize);
-  const std::int64_t packedBytes =
-      archive.Size() - static_cast<std::int64_t>(kTrailerSize) - trailer.RegistryOffset;
-  if (registryBytes <= kWholeRegistryLimit && packedBytes > 0) {
-    std::vector<std::uint8_t> packed(static_cast<std::size_t>(packedBytes));
-    // Left uninitialised: inflating fills it, and zeroing it first would touch it all once more.
-    const auto records = std::make_unique_for_overwrite<std::uint8_t[]>(count * kEntrySize);
-    archive.ReadBuffer(packed.data(), packedBytes);
-    if (InflateWhole(packed, {records.get(), count * kEntrySize})) {
-      result.entries.reserve(count);
-      for (std::size_t i = 0; i < count; ++i) result.entries.emplace_back(&records[i * kEntrySize]);
+  if (const std::optional<std::int64_t> packedBytes = WholeRegistrySize(trailer, archive.Size())) {
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(*packedBytes));
+    archive.ReadBuffer(packed.data(), *packedBytes);
+    if (std::optional<std::vector<TRegistryEntry>> entries = InflateEntries(packed, count)) {
+      result.entries = std::move(*entries);
       return result;
     }
     archive.SetPosition(trailer.RegistryOffset);
@@ -306,6 +332,45 @@ RegistryReadResult ReadRegistry(TStream& archive, const TArchiveTrailer& trailer
     }
   }
   return result;
+}
+
+ArchiveContents ReadArchive(TStream& archive) {
+  // A large deflated registry is inflated, and its entries built, on a second thread while this one
+  // checksums the file; they are taken only when the file proves to be the archive its trailer
+  // said it was.
+  const std::int64_t size = archive.Size();
+  std::optional<TArchiveTrailer> claimed;
+  std::future<std::optional<std::vector<TRegistryEntry>>> inflated;
+  if (size >= static_cast<std::int64_t>(kTrailerSize)) {
+    std::array<std::uint8_t, kTrailerSize> bytes{};
+    archive.SetPosition(size - static_cast<std::int64_t>(kTrailerSize));
+    archive.ReadBuffer(bytes.data(), kTrailerSize);
+    claimed = TArchiveTrailer::Decode(bytes.data());
+    const auto count = static_cast<std::size_t>(std::max(claimed->EntryCount, 0));
+    const std::optional<std::int64_t> packedBytes =
+        RegistryFits(*claimed, size) ? WholeRegistrySize(*claimed, size) : std::nullopt;
+    if (packedBytes && count * kEntrySize >= kSideRegistryFrom) {
+      std::vector<std::uint8_t> packed(static_cast<std::size_t>(*packedBytes));
+      archive.SetPosition(claimed->RegistryOffset);
+      archive.ReadBuffer(packed.data(), *packedBytes);
+      inflated = std::async(std::launch::async, [packed = std::move(packed), count] {
+        return InflateEntries(packed, count);
+      });
+    }
+  }
+  archive.SetPosition(0);
+
+  ArchiveContents contents;
+  contents.check = CheckArchive(archive);
+  if (!contents.check.trailer) return contents;
+  std::optional<std::vector<TRegistryEntry>> entries;
+  if (inflated.valid()) entries = inflated.get();
+  if (entries && claimed == contents.check.trailer) {
+    contents.registry.entries = std::move(*entries);
+  } else {
+    contents.registry = ReadRegistry(archive, *contents.check.trailer);
+  }
+  return contents;
 }
 
 TArchiveTrailer WriteRegistry(TStream& archive, const std::vector<TRegistryEntry>& entries,

@@ -141,6 +141,16 @@ struct RegistryReadResult {
 // bytes. Never builds an entry from bytes that were not read. I/O errors are raised.
 RegistryReadResult ReadRegistry(TStream& archive, const TArchiveTrailer& trailer);
 
+struct ArchiveContents {
+  TrailerCheck check;
+  RegistryReadResult registry;  // read only when the check found a valid archive
+};
+
+// CheckArchive, then ReadRegistry when the archive is valid: what opening an archive reads. A large
+// registry is inflated on a second thread while the checksum is computed. The stream's position is
+// left anywhere.
+ArchiveContents ReadArchive(TStream& archive);
+
 // Appends the registry and the trailer to an archive whose data blocks have been written; the
 // stream's position must be at its end. The registry is deflated at `level`; when deflating fails,
 // the entries are written raw from the same offset instead. `crcBefore`, when given, is the CRC-32

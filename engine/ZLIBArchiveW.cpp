@@ -193,7 +193,8 @@ bool TZLBArchive::OpenArchive(const std::string& fileName) {
   TFileStream archive(*file);
   bool result = true;
   try {
-    const TrailerCheck check = CheckArchive(archive);
+    ArchiveContents contents = ReadArchive(archive);
+    const TrailerCheck& check = contents.check;
     if (!check.trailer) {
       ArchiveFileName.clear();
       Trailer = TArchiveTrailer{};
@@ -206,7 +207,7 @@ bool TZLBArchive::OpenArchive(const std::string& fileName) {
     dataAreaCrc_ = check.dataAreaCrc;
 
     OperationKind = TOperationKind::RegistryRead;
-    RegistryReadResult registry = ReadRegistry(archive, Trailer);
+    RegistryReadResult& registry = contents.registry;
     Files = std::move(registry.entries);
     RebuildIndex();
     if (registry.incomplete) {

@@ -231,6 +231,21 @@ TEST(ArchiveFormat, LargeRegistryIsOneZlibStreamOfTheRecordsAtEveryLevel) {
       EXPECT_EQ(*check.trailer, written);
       EXPECT_EQ(check.dataAreaCrc, dataCrc);
       EXPECT_EQ(ReadRegistry(reread, *check.trailer).entries, entries);
+
+      // Opening reads the same, the registry inflated beside the checksum; a damaged byte anywhere
+      // refuses the file and yields no entries.
+      TMemoryStream opened = StreamOf(file);
+      const ArchiveContents contents = ReadArchive(opened);
+      EXPECT_EQ(contents.check.trailer, written);
+      EXPECT_EQ(contents.registry.entries, entries);
+      EXPECT_FALSE(contents.registry.incomplete);
+      Bytes damaged = file;
+      damaged[100] ^= 1;
+      TMemoryStream refused = StreamOf(damaged);
+      const ArchiveContents none = ReadArchive(refused);
+      EXPECT_FALSE(none.check.trailer.has_value());
+      EXPECT_EQ(none.check.problem, TrailerProblem::ChecksumMismatch);
+      EXPECT_TRUE(none.registry.entries.empty());
     }
   }
 }
