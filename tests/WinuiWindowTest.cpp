@@ -311,7 +311,9 @@ TEST_F(WinuiWindowTest, LongWorkShowsProgressAndCancelLeavesTheArchiveAsItWas) {
   WriteNative("small.txt", "small\n");
   MakeArchive(WinPath("arch.qvx"), WinPath("small.txt"));
   const test::Bytes archive = ReadNative("arch.qvx");
-  WriteNative("big.bin", test::MakeBytes(48 << 20, 11));
+  // Large enough that the work outlasts the half second before the progress window shows, also
+  // when every core deflates.
+  WriteNative("big.bin", test::MakeBytes(128 << 20, 11));
 
   AnswerAddDialog(WinPath("arch.qvx"), {WinPath("big.bin")});
   // The progress window's Cancel button, then the message box that says the work was cancelled.
