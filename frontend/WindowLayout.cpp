@@ -10,6 +10,12 @@ int ColumnZeroWidth(int outerWidth, int column1, int column2, int column3) {
   return std::max(outerWidth - kColumnZeroReserve - column1 - column2 - column3, 0);
 }
 
+int DateColumnWidth(int widestDateTextWidth) {
+  // Left and right margins of a cell, as the grids draw them.
+  constexpr int kCellPadding = 12;
+  return std::max(kGridColumnWidths[kGridDateColumn], widestDateTextWidth + kCellPadding);
+}
+
 std::string MainCaption(std::string_view archiveWindowsForm) {
   std::string caption = kMainCaption;
   if (!archiveWindowsForm.empty()) caption += " | " + platform::ToDisplayText(archiveWindowsForm);

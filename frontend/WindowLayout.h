@@ -52,10 +52,18 @@ inline constexpr std::array<int, kListingColumns> kGridColumnWidths = {286, 103,
 inline constexpr int kGridRowHeight = 20;
 // The part of the window's outer width that column 0 leaves to the frame and the scroll bar.
 inline constexpr int kColumnZeroReserve = 35;
+// The date column, and the widest text the listing writes in it.
+inline constexpr int kGridDateColumn = 1;
+inline constexpr const char* kWidestListingDate = "0000-00-00 00:00:00";
 
 // The width of column 0 for a new outer width of the main window, the other columns keeping
 // theirs. A window narrower than the other columns gives 0, never a negative width.
 int ColumnZeroWidth(int outerWidth, int column1, int column2, int column3);
+
+// The width of the date column for the width the widest date text takes in the grid's font: the
+// layout's width, or more when the whole date and time would not fit (a font wider than the one the
+// layout was made for), with room for the cell's margins.
+int DateColumnWidth(int widestDateTextWidth);
 
 // The main window's caption: "QVX32 Windows", then " | " and the archive as shown to the user
 // when one is current.

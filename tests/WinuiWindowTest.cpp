@@ -224,6 +224,13 @@ TEST_F(WinuiWindowTest, OpenListsTheRowsThatTheProgramLists) {
   EXPECT_EQ(rows.size(), 3U);
   EXPECT_EQ(rows, ProgramListing(WinPath("arch.qvx")));
   EXPECT_EQ(Caption(), "QVX32 Windows | " + WinPath("arch.qvx"));
+  // The date column shows the whole date and time, with the cell's margins.
+  TListViewGrid& grid = windows_->F_QVX.SG1();
+  for (const Row& row : rows) {
+    const auto width = SendMessageA(grid.Handle(), LVM_GETSTRINGWIDTHA, 0,
+                                    reinterpret_cast<LPARAM>(row[1].c_str()));
+    EXPECT_LE(width + 6, grid.ColumnWidth(1)) << row[1];
+  }
 }
 
 TEST_F(WinuiWindowTest, AddDialogWritesTheArchiveAndTheGridListsIt) {
@@ -304,7 +311,9 @@ TEST_F(WinuiWindowTest, LongWorkShowsProgressAndCancelLeavesTheArchiveAsItWas) {
   WriteNative("small.txt", "small\n");
   MakeArchive(WinPath("arch.qvx"), WinPath("small.txt"));
   const test::Bytes archive = ReadNative("arch.qvx");
-  WriteNative("big.bin", test::MakeBytes(48 << 20, 11));
+  // Large enough that the work outlasts the half second before the progress window shows, also
+  // when every core deflates.
+  WriteNative("big.bin", test::MakeBytes(128 << 20, 11));
 
   AnswerAddDialog(WinPath("arch.qvx"), {WinPath("big.bin")});
   // The progress window's Cancel button, then the message box that says the work was cancelled.

@@ -17,12 +17,9 @@ namespace qvx::ui {
 namespace {
 
 using frontend::kGridColumnWidths;
-constexpr int kDateColumn = 1;
+constexpr int kDateColumn = frontend::kGridDateColumn;
 constexpr int kSizeColumn = 2;
 constexpr int kPercentColumn = 3;
-// The widest date text of the listing, for the width of its column.
-constexpr const char* kWidestDate = "0000-00-00 00:00:00";
-constexpr int kCellPadding = 12;
 
 bool IsNumberColumn(int column) {
   return column == kSizeColumn || column == kPercentColumn;
@@ -86,8 +83,8 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, kListingColumns, par
     setColumnWidth(column, kGridColumnWidths[static_cast<std::size_t>(column)]);
   }
   // The date column shows the whole date and time in the font that is there.
-  const int dateWidth = QFontMetrics(font).horizontalAdvance(QString::fromLatin1(kWidestDate));
-  setColumnWidth(kDateColumn, std::max(kGridColumnWidths[kDateColumn], dateWidth + kCellPadding));
+  setColumnWidth(kDateColumn, frontend::DateColumnWidth(QFontMetrics(font).horizontalAdvance(
+                                  QString::fromLatin1(frontend::kWidestListingDate))));
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TStringGrid::SortByColumn);
   connect(this, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { emit RowOpened(index.row() + 1); });

@@ -8,9 +8,9 @@ namespace {
 constexpr std::size_t kNamesBuffer = 64 * 1024;
 
 // The filters as the dialog takes them: description, NUL, pattern, NUL..., then one more NUL.
-std::string FilterText(const frontend::TFileDialogSpec& spec) {
+std::string FilterText(const frontend::TFileDialogSpec& dialogSetup) {
   std::string text;
-  for (const frontend::TFileFilter& filter : spec.filters) {
+  for (const frontend::TFileFilter& filter : dialogSetup.filters) {
     text += filter.description;
     text += '\0';
     text += filter.pattern;
@@ -44,26 +44,26 @@ int CALLBACK BrowseCallback(HWND window, UINT message, LPARAM /*lParam*/, LPARAM
 
 std::vector<std::string> RunFileDialog(HWND owner, frontend::TFileDialog dialog,
                                        const std::string& initialDir) {
-  const frontend::TFileDialogSpec& spec = frontend::FileDialogSpec(dialog);
-  const std::string filters = FilterText(spec);
+  const frontend::TFileDialogSpec& setup = frontend::FileDialogSpec(dialog);
+  const std::string filters = FilterText(setup);
   std::string names(kNamesBuffer, '\0');
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
-  ofn.lpstrFilter = spec.filters.empty() ? nullptr : filters.c_str();
-  ofn.nFilterIndex = static_cast<DWORD>(spec.initialFilter + 1);
+  ofn.lpstrFilter = setup.filters.empty() ? nullptr : filters.c_str();
+  ofn.nFilterIndex = static_cast<DWORD>(setup.initialFilter + 1);
   ofn.lpstrFile = names.data();
   ofn.nMaxFile = static_cast<DWORD>(names.size());
   ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
-  ofn.lpstrDefExt = spec.defaultExtension.empty() ? nullptr : spec.defaultExtension.c_str();
+  ofn.lpstrDefExt = setup.defaultExtension.empty() ? nullptr : setup.defaultExtension.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-  if (spec.multiSelect) ofn.Flags |= OFN_ALLOWMULTISELECT;
-  if (spec.mustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
-  if (spec.confirmOverwrite) ofn.Flags |= OFN_OVERWRITEPROMPT;
+  if (setup.multiSelect) ofn.Flags |= OFN_ALLOWMULTISELECT;
+  if (setup.mustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
+  if (setup.confirmOverwrite) ofn.Flags |= OFN_OVERWRITEPROMPT;
   const bool save = dialog == frontend::TFileDialog::SaveArchive;
   const BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
   if (chosen == FALSE) return {};
-  return SplitNames(names.c_str(), spec.multiSelect);
+  return SplitNames(names.c_str(), setup.multiSelect);
 }
 
 std::optional<std::string> BrowseForFolder(HWND owner, const std::string& initialDir) {

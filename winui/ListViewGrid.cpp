@@ -24,6 +24,15 @@ TListViewGrid::TListViewGrid(HWND parent, int id, HFONT font)
     SendMessageA(view_, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column),
                  reinterpret_cast<LPARAM>(&added));
   }
+  // The date column shows the whole date and time in the font that is there.
+  HDC dc = GetDC(view_);
+  HGDIOBJ previous = SelectObject(dc, font);
+  SIZE date{};
+  const std::string widest = frontend::kWidestListingDate;
+  GetTextExtentPoint32A(dc, widest.c_str(), static_cast<int>(widest.size()), &date);
+  SelectObject(dc, previous);
+  ReleaseDC(view_, dc);
+  SetColumnWidth(frontend::kGridDateColumn, frontend::DateColumnWidth(date.cx));
   SetRowCount(2);
 }
 

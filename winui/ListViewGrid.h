@@ -1,7 +1,8 @@
 #pragma once
 // The listing grid on a list view in report mode: row 0 is the header, rows 1 onward the items.
-// The column widths and the row height of the main window's layout, grid lines, whole-row
-// selection of one row or a range; the cells cannot be edited.
+// The column widths and the row height of the main window's layout (the date column wider when
+// the font needs it for a whole date and time), grid lines, whole-row selection of one row or a
+// range; the cells cannot be edited.
 
 #include <array>
 #include <string>
