@@ -641,6 +641,17 @@ TEST(DataBlock, LargeBlocksInflateTheSameWhateverTheThreadsAndHowTheyWereDeflate
          EXPECT_EQ(entry.Stored(), 0);
          return archive;
        }},
+      {"written in pieces, unused bytes behind the stream",
+       [&](TRegistryEntry& entry) {
+         TMemoryStream archive;
+         TMemoryStream source = StreamOf(content);
+         WriteDataBlock(archive, source, fcDefault, entry);
+         const Bytes unused = test::MakeBytes(1000, 16);
+         archive.Seek(0, SeekOrigin::End);
+         archive.WriteBuffer(unused.data(), static_cast<std::int64_t>(unused.size()));
+         entry.SetPackedSize(entry.PackedSize() + 1000);
+         return archive;
+       }},
       {"one stream without flushes",
        [&](TRegistryEntry& entry) {
          return ZlibBlock(content, 6, Z_NO_FLUSH, content.size(), entry);
