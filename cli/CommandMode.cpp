@@ -39,9 +39,11 @@ void PrintLine(const std::string& line) {
 
 // The messages window on standard output. A line is printed once it is complete, that is when the
 // next line begins or the command ends, so a line the engine extends afterwards (the ratio of an
-// added file) is printed whole. Only the last line is kept: a long listing costs no memory.
+// added file) is printed whole. Only the last line is kept: a long listing costs no memory. On a
+// terminal each line is shown at once; into a file or a pipe the lines go in whole buffers.
 class TerminalMessagesWindow final : public MessagesWindow {
  public:
+  TerminalMessagesWindow() : live_(platform::IsTerminal(platform::StandardStream::Output)) {}
   ~TerminalMessagesWindow() override { Flush(); }
 
   void Clear() override {
@@ -75,10 +77,14 @@ class TerminalMessagesWindow final : public MessagesWindow {
 
  private:
   void PrintPending() {
-    if (pending_) PrintLine(lastLine_);
+    if (pending_) {
+      PrintLine(lastLine_);
+      if (live_) std::fflush(stdout);
+    }
     pending_ = false;
   }
 
+  bool live_;
   std::string lastLine_;
   int lineCount_ = 0;
   bool pending_ = false;  // the last line is not printed yet

@@ -53,9 +53,8 @@ class TRegistryEntry {
   void SetPath(std::string_view path);
   // Path followed by Name: two entries with keys equal but for the case of A-Z are the same file.
   const std::string& Key() const { return key_; }
-  // Name and Path without a copy, valid while the entry is neither changed nor destroyed.
+  // The Name without a copy, valid while the entry is neither changed nor destroyed.
   std::string_view NameView() const { return std::string_view(key_).substr(pathLength_); }
-  std::string_view PathView() const { return std::string_view(key_).substr(0, pathLength_); }
 
   std::int32_t Size() const { return size_; }
   std::int32_t PackedSize() const { return packedSize_; }
