@@ -258,21 +258,23 @@ std::optional<std::string> TakeItemFor(const TRegistryEntry& entry, WaitingItems
 
 // Removes the items that name directories, expanding each into the paths below it when
 // RecursePaths is on (they land at the end of the list, where this same pass meets them), and the
-// items whose last component is "." or "..".
+// items whose last component is "." or "..". The items kept are gathered in one pass, not erased
+// one by one, which would move the rest of a long list at every directory.
 void RemoveDirectoryItems(TZLBArchive& engine, std::vector<std::string>& list) {
-  for (std::size_t i = 0; i < list.size();) {
-    const auto at = list.begin() + static_cast<std::ptrdiff_t>(i);
-    const std::string_view name = platform::NamePart(*at);
-    if (name == "." || name == "..") {
-      list.erase(at);
-    } else if (platform::DirectoryExists(*at)) {
-      const std::string directory = std::move(*at);
-      list.erase(at);
+  std::vector<std::string> kept;
+  kept.reserve(list.size());
+  // By index: expanding a directory appends to the list and may move its items.
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string_view name = platform::NamePart(list[i]);
+    if (name == "." || name == "..") continue;
+    if (platform::DirectoryExists(list[i])) {
+      const std::string directory = std::move(list[i]);
       if (engine.RecursePaths) engine.AddDirectoryFiles(directory, list);
     } else {
-      ++i;
+      kept.push_back(std::move(list[i]));
     }
   }
+  list = std::move(kept);
 }
 
 }  // namespace
