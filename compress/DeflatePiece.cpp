@@ -5,92 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "compress/RawInflater.h"
+
 namespace qvx {
-
-namespace {
-
-// A raw inflate state, ended when it goes.
-class RawInflater {
- public:
-  RawInflater() {
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw EDecompressionError(kZlibErrorText);
-  }
-  ~RawInflater() { inflateEnd(&stream); }
-  RawInflater(const RawInflater&) = delete;
-  RawInflater& operator=(const RawInflater&) = delete;
-
-  z_stream stream{};
-};
-
-// Set in inflate's data_type at a block boundary, and when the block just ended was the last one.
-constexpr int kAtBoundary = 128;
-constexpr int kLastBlock = 64;
-
-}  // namespace
-
-std::optional<InflatedPiece> InflatePiece(std::span<const std::uint8_t> deflated, std::size_t most,
-                                          const std::function<void(std::int64_t bytes)>& reserve,
-                                          std::vector<std::uint8_t> space) {
-  constexpr std::size_t kStep = std::size_t{1} << 20;
-  RawInflater inflater;
-  z_stream& stream = inflater.stream;
-  // Stopping at every block boundary would copy the window each time: the data is inflated freely
-  // up to its last bytes, and only they, where it must end on a boundary, block by block.
-  constexpr std::size_t kTail = 64;
-  const std::size_t head = deflated.size() - std::min(deflated.size(), kTail);
-  stream.next_in = const_cast<Bytef*>(deflated.data());
-  stream.avail_in = static_cast<uInt>(head);
-  bool inTail = false;
-  InflatedPiece piece;
-  piece.bytes = std::move(space);
-  piece.bytes.clear();
-  // Room for the most at once: growing would move the bytes into fresh memory each time. Only the
-  // part used is ever touched.
-  piece.bytes.reserve(most);
-  // Where the data after the last block begins: the bits left unread in the bytes taken (whole
-  // bytes of them once the last block is done) are not part of it.
-  const auto afterLastBlock = [&] {
-    const auto unreadBits = static_cast<std::size_t>(stream.data_type & 63);
-    return static_cast<std::size_t>(stream.next_in - deflated.data()) - unreadBits / 8;
-  };
-  std::size_t produced = 0;
-  for (;;) {
-    if (stream.avail_in == 0 && !inTail) {
-      stream.avail_in = static_cast<uInt>(deflated.size() - head);
-      inTail = true;
-    }
-    if (produced == piece.bytes.size()) {
-      if (produced >= most) return std::nullopt;
-      // Room for about what deflate usually gives at first, then twice as much each time.
-      const std::size_t more =
-          std::min(std::max({kStep, produced, 3 * deflated.size()}), most - produced);
-      reserve(static_cast<std::int64_t>(more));
-      piece.bytes.resize(produced + more);
-    }
-    stream.next_out = piece.bytes.data() + produced;
-    stream.avail_out = static_cast<uInt>(piece.bytes.size() - produced);
-    const int code = inflate(&stream, inTail ? Z_BLOCK : Z_NO_FLUSH);
-    produced = piece.bytes.size() - stream.avail_out;
-    if (code == Z_STREAM_END) {
-      piece.last = true;
-      piece.consumed = afterLastBlock();
-      break;
-    }
-    if (code != Z_OK && code != Z_BUF_ERROR) return std::nullopt;
-    if (inTail && (stream.data_type & kAtBoundary) != 0) {
-      if ((stream.data_type & kLastBlock) != 0) {
-        piece.last = true;
-        piece.consumed = afterLastBlock();
-        break;
-      }
-      // The end of the data, exactly at a block boundary: no bits of a next block begun.
-      if (stream.avail_in == 0 && (stream.data_type & 7) == 0) break;
-    }
-    if (inTail && code == Z_BUF_ERROR && stream.avail_out > 0) return std::nullopt;  // ran out
-  }
-  piece.bytes.resize(produced);
-  return piece;
-}
 
 std::optional<std::int64_t> InflateContinuation(
     TStream& source, std::span<const std::uint8_t> history, std::int64_t count,

@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <new>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "compress/DeflatePiece.h"
+#include "compress/RawInflater.h"
 
 namespace qvx {
 
@@ -71,12 +73,8 @@ struct FinalBlock {
 // Walks the blocks of a raw deflate stream by inflating it and stopping at every block boundary;
 // the inflated bytes are thrown away.
 FinalBlock LocateFinalBlock(std::span<const std::uint8_t> deflated) {
-  z_stream stream{};
-  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
-  struct Ender {
-    z_stream& stream;
-    ~Ender() { inflateEnd(&stream); }
-  } ender{stream};
+  RawInflater inflater;
+  z_stream& stream = inflater.stream;
   // Kept by each thread: made anew for every piece, it would cost fresh pages each time.
   thread_local std::vector<Bytef> scratch(std::size_t{256} << 10);
   stream.next_in = const_cast<Bytef*>(deflated.data());
@@ -86,14 +84,10 @@ FinalBlock LocateFinalBlock(std::span<const std::uint8_t> deflated) {
     stream.next_out = scratch.data();
     stream.avail_out = static_cast<uInt>(scratch.size());
     if (inflate(&stream, Z_BLOCK) != Z_OK) throw ECompressionError(kZlibErrorText);
-    // At a block boundary: the bits left unread of the last byte taken (fewer than eight there),
-    // and whether the block just ended was the last one.
-    constexpr int kAtBoundary = 128;
-    constexpr int kLastBlock = 64;
-    if ((stream.data_type & kAtBoundary) == 0) continue;
+    if ((stream.data_type & kInflateAtBoundary) == 0) continue;
     const std::size_t consumed = static_cast<std::size_t>(stream.next_in - deflated.data());
     const std::size_t bit = consumed * 8 - static_cast<std::size_t>(stream.data_type & 7);
-    if ((stream.data_type & kLastBlock) != 0) {
+    if ((stream.data_type & kInflateLastBlock) != 0) {
       found.endBit = bit;
       return found;
     }
@@ -131,6 +125,47 @@ DeflatedPiece DeflatePiece(std::span<const std::uint8_t> /*history*/,
   if (spareBits < 3) result.bytes.push_back(0);
   result.bytes.insert(result.bytes.end(), {0x00, 0x00, 0xFF, 0xFF});
   return result;
+}
+
+std::optional<InflatedPiece> InflatePiece(std::span<const std::uint8_t> deflated, std::size_t most,
+                                          const std::function<void(std::int64_t bytes)>& reserve,
+                                          std::vector<std::uint8_t> space) {
+  // libdeflate inflates complete streams only. An empty final stored block put behind the data
+  // makes one of data that ends at a block boundary: the data is a piece that ends where a block
+  // does exactly when the whole is taken, up to that block; data holding its own last block stops
+  // there and leaves the rest unread.
+  constexpr std::array<std::uint8_t, 5> kEmptyFinalBlock = {0x01, 0x00, 0x00, 0xFF, 0xFF};
+  thread_local std::vector<std::uint8_t> closed;
+  closed.assign(deflated.begin(), deflated.end());
+  closed.insert(closed.end(), kEmptyFinalBlock.begin(), kEmptyFinalBlock.end());
+
+  InflatedPiece piece;
+  piece.bytes = std::move(space);
+  // Room for about what deflate usually gives, then for the most the piece may give.
+  std::size_t room = std::min(most, std::max(std::size_t{1} << 20, 4 * deflated.size()));
+  std::size_t reserved = 0;
+  for (;;) {
+    reserve(static_cast<std::int64_t>(room - reserved));
+    reserved = room;
+    piece.bytes.resize(room);
+    std::size_t consumed = 0;
+    std::size_t produced = 0;
+    const libdeflate_result result = libdeflate_deflate_decompress_ex(
+        &Decompressor(), closed.data(), closed.size(), piece.bytes.data(), piece.bytes.size(),
+        &consumed, &produced);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE && room < most) {
+      room = std::min(most, 2 * room);
+      continue;
+    }
+    if (result != LIBDEFLATE_SUCCESS) return std::nullopt;
+    piece.bytes.resize(produced);
+    // The whole taken: the data's own blocks ended right where the closing block begins.
+    if (consumed == closed.size()) return piece;
+    if (consumed > deflated.size()) return std::nullopt;
+    piece.last = true;
+    piece.consumed = consumed;
+    return piece;
+  }
 }
 
 std::optional<std::size_t> DeflateWhole(std::span<const std::uint8_t> input,

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,70 @@ TEST(DeflatePiece, HeaderIsTheOneZlibWritesForTheLevel) {
     const auto header = ZlibStreamHeader(level);
     EXPECT_EQ(header[0], reference[0]);
     EXPECT_EQ(header[1], reference[1]);
+  }
+}
+
+// Raw deflate data made by zlib from `input`: sync-flushed after every `every` bytes, then either
+// finished (with `after` behind the last block) or left after the last flush.
+Bytes RawDeflate(const Bytes& input, std::size_t every, bool finish, const Bytes& after = {}) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  Bytes out(deflateBound(&z, static_cast<uLong>(input.size())) + input.size() / 100 + 64);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  for (std::size_t at = 0; at < input.size(); at += every) {
+    z.next_in = const_cast<Bytef*>(input.data() + at);
+    z.avail_in = static_cast<uInt>(std::min(every, input.size() - at));
+    EXPECT_EQ(deflate(&z, Z_SYNC_FLUSH), Z_OK);
+  }
+  if (finish) {
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  }
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  out.insert(out.end(), after.begin(), after.end());
+  return out;
+}
+
+TEST(DeflatePiece, InflatePieceTakesOnlyDataThatStandsAlone) {
+  const Bytes text = MakeBytes(300000, 21, true);
+  const Bytes trailer = {0x12, 0x34, 0x56, 0x78, 0x9A};
+  const Bytes finished = RawDeflate(text, text.size(), true);
+  const Bytes flushed = RawDeflate(text, 100000, false);
+  // The deflate data of the second 100000 bytes alone: it refers back into the first.
+  const Bytes first = RawDeflate(Bytes(text.begin(), text.begin() + 100000), 100000, false);
+  const Bytes second(flushed.begin() + static_cast<std::ptrdiff_t>(first.size()), flushed.end());
+  struct Case {
+    const char* what;
+    Bytes data;
+    std::size_t most;
+    bool taken;
+    bool last;
+    std::size_t consumed;  // with `last`
+  };
+  const Case cases[] = {
+      {"ends where a block ends", flushed, text.size(), true, false, 0},
+      {"holds the last block, bytes behind it", RawDeflate(text, text.size(), true, trailer),
+       text.size(), true, true, finished.size()},
+      {"ends inside a block", Bytes(flushed.begin(), flushed.end() - 7), text.size(), false, false,
+       0},
+      {"refers to what came before it", second, text.size(), false, false, 0},
+      {"gives more than the most", flushed, text.size() - 1, false, false, 0},
+      {"not deflate data", MakeBytes(5000, 22), text.size(), false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::int64_t reserved = 0;
+    const std::optional<InflatedPiece> piece =
+        InflatePiece(c.data, c.most, [&reserved](std::int64_t bytes) { reserved += bytes; });
+    ASSERT_EQ(piece.has_value(), c.taken);
+    if (!piece) continue;
+    EXPECT_TRUE(piece->bytes == text);
+    EXPECT_GE(reserved, static_cast<std::int64_t>(text.size()));
+    EXPECT_EQ(piece->last, c.last);
+    if (c.last) {
+      EXPECT_EQ(piece->consumed, c.consumed);
+    }
   }
 }
 
