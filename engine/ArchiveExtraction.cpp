@@ -15,6 +15,7 @@
 #include "compress/Stream.h"
 #include "engine/ArchiveFormat.h"
 #include "engine/DataBlock.h"
+#include "engine/EntryPlacement.h"
 #include "engine/OrderedWorkPool.h"
 #include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
@@ -78,10 +79,6 @@ std::string NormalisedFolder(std::string_view folder) {
   return result;
 }
 
-// Entries smaller than this are inflated by the writer: handing them to another thread would cost
-// more than it saves.
-constexpr std::int64_t kLeastReadAhead = 32 * 1024;
-
 // A stream over one descriptor of a file that several threads read at once, each through a stream
 // of its own: every read goes to the stream's own position, the descriptor held meanwhile.
 class SharedFileReader final : public TStream {
@@ -120,39 +117,53 @@ class SharedFileReader final : public TStream {
   std::int64_t position_ = 0;
 };
 
-// Reads the blocks of the entries to extract, in their order, on workers ahead of the one that
-// writes the files, in bounded memory, through one descriptor of the archive of their own. An
-// entry too large to hold, or whose block cannot be read or is not intact, comes out as nothing:
-// the writer then reads it itself, and so reports what is wrong with it exactly when and as it
-// would have without reading ahead.
-class BlockReadAhead {
+// Writes the files of the entries to extract, in their order, on workers ahead of the one that puts
+// them in place: each entry's contents are read through one descriptor of the archive of their own,
+// in bounded memory, and written to a file beside the entry's final name. An entry too large to
+// hold, passed over or refused, or whose block cannot be read or is not intact, or whose file
+// cannot be written, comes out as nothing: the one that puts the files in place then does all of
+// that entry itself, and so reports what is wrong with it exactly when and as it would have without
+// working ahead.
+class FilesAhead {
  public:
-  BlockReadAhead(std::string archiveName, const std::vector<TRegistryEntry>& files,
-                 const std::vector<int>& indexes, unsigned threads)
+  FilesAhead(std::string archiveName, const std::vector<TRegistryEntry>& files,
+             const std::vector<int>& indexes, const PlacementRules& rules, unsigned threads)
       : archiveName_(std::move(archiveName)),
         files_(files),
         indexes_(indexes),
+        rules_(rules),
         pool_(indexes.size(), threads, kReadAheadBudget,
-              [this](std::size_t at, const auto& reserve) { return Read(at, reserve); }) {}
+              [this](std::size_t at, const auto& reserve) { return Write(at, reserve); }) {}
 
-  std::optional<HeldContents> Take() { return pool_.Take(); }
+  std::optional<PreparedFile> Take() { return pool_.Take(); }
 
  private:
   // Memory that contents read ahead may take at once.
   static constexpr std::int64_t kReadAheadBudget = std::int64_t{16} << 20;
 
-  std::optional<HeldContents> Read(
-      std::size_t at, const OrderedWorkPool<std::optional<HeldContents>>::Reserve& reserve) {
+  std::optional<PreparedFile> Write(
+      std::size_t at, const OrderedWorkPool<std::optional<PreparedFile>>::Reserve& reserve) {
     const TRegistryEntry& entry = files_[static_cast<std::size_t>(indexes_[at])];
     if (entry.Size() < 0 || entry.Size() > kInMemoryDeflateLimit) return std::nullopt;
     // The contents and the deflated block, which is read only when it is not much larger.
     const std::int64_t size = entry.Size();
     reserve(size + std::clamp<std::int64_t>(entry.PackedSize(), 0, 2 * size + 64));
     try {
+      const EntryPlacement place = PlaceEntry(rules_, entry);
+      if (place.kind != EntryPlacement::Kind::Placed) return std::nullopt;
       platform::File* archive = Archive();
       if (archive == nullptr) return std::nullopt;
       SharedFileReader reader(*archive, archiveMutex_);
-      return HoldBlockContents(reader, entry);
+      const std::optional<HeldContents> held = HoldBlockContents(reader, entry);
+      if (!held) return std::nullopt;
+      platform::ForceDirectories(place.directory);
+      PreparedFile prepared{std::make_unique<platform::AtomicFileWriter>(place.fileName),
+                            held->crc};
+      platform::File& file = prepared.writer->file();
+      file.Write(held->bytes.data(), held->bytes.size());
+      // Closed now, so the files waiting for their turn hold no descriptors.
+      file.Close();
+      return prepared;
     } catch (...) {
       return std::nullopt;
     }
@@ -171,13 +182,62 @@ class BlockReadAhead {
   const std::string archiveName_;
   const std::vector<TRegistryEntry>& files_;
   const std::vector<int>& indexes_;
+  const PlacementRules& rules_;
   std::mutex archiveMutex_;
   bool opened_ = false;
   std::optional<platform::File> archive_;
-  OrderedWorkPool<std::optional<HeldContents>> pool_;  // last: its workers use the members above
+  OrderedWorkPool<std::optional<PreparedFile>> pool_;  // last: its workers use the members above
 };
 
 }  // namespace
+
+EntryPlacement PlaceEntry(const PlacementRules& rules, const TRegistryEntry& entry) {
+  using Kind = EntryPlacement::Kind;
+  const std::string name = entry.Name();
+  const std::string storedPath = entry.Path();
+  // Names and paths come from the archive: nothing in them may lead outside the destination.
+  if (!IsSafeName(name) || (rules.withPath && !IsSafeStoredPath(storedPath))) {
+    return {Kind::Refused, {}, {}};
+  }
+
+  // A blank destination is the current directory, also for a stored directory that begins with
+  // a backslash: the entry then lands below the current directory, never at the root.
+  std::string target = rules.blankDestination ? std::string() : rules.destination;
+  if (rules.withPath) {
+    std::string below = storedPath;
+    if (!rules.behindFolder.empty()) {
+      const std::string lowered = platform::WithTrailingBackslash(platform::FoldAsciiCase(below));
+      const std::size_t at = lowered.find(rules.behindFolder);
+      if (at == std::string::npos) return {Kind::PassedOver, {}, {}};
+      // The rest begins with the backslash that closes the folder.
+      below = lowered.substr(at + rules.behindFolder.size() - 1, kMaxStoredPathLength);
+    }
+    // A stored directory without a leading backslash goes below the destination, not beside it.
+    if (!below.empty() && !below.starts_with('\\'))
+      target = platform::WithTrailingBackslash(target);
+    target += below;
+  }
+  target = platform::CollapseBackslashes(target);
+
+  // The limit counts every backslash of the directory, those of the destination included.
+  if (rules.subDirLowLevel >= 0 &&
+      std::count(target.begin(), target.end(), '\\') > rules.subDirLowLevel) {
+    return {Kind::PassedOver, {}, {}};
+  }
+
+  if (target.ends_with('\\')) target.pop_back();
+  const auto current = [&rules] {
+    return rules.currentDirectory ? *rules.currentDirectory : platform::CurrentDirectory();
+  };
+  if (target.empty()) {
+    target = current();
+  } else if (rules.blankDestination ||
+             (!platform::HasDrivePrefix(target) && !target.starts_with('\\'))) {
+    target = platform::CollapseBackslashes(current() + "\\" + target);
+  }
+  std::string fileName = platform::WithTrailingBackslash(target) + name;
+  return {Kind::Placed, std::move(target), std::move(fileName)};
+}
 
 void TZLBArchive::ExtractFiles(const std::string& archiveMask, const std::string& destination,
                                const std::string& fileMask) {
@@ -217,30 +277,19 @@ void TZLBArchive::ExtractEntries(const std::string& destination, const std::stri
   // registry order, so the later one is the file that stays.
   const std::vector<int> selected =
       SelectEntries(std::string(platform::TrimBlanks(fileMask)), true, WithoutFiles);
-  // An event handler may change the archive between two entries: each entry is then read from the
-  // archive as it is when the entry's turn comes.
+  if (selected.empty()) return;
+  // An event handler may change the archive, the properties or the current directory between two
+  // entries: each entry is then placed and read as things are when its turn comes.
   if (OnReplaceFile || OnFileExtracted) {
-    for (const int index : selected) ExtractEntryTo(destination, index);
+    for (const int index : selected) ExtractEntryTo(PlacementFor(destination), index);
     return;
   }
-  // Only deflated entries large enough to be worth handing to another thread are read ahead; the
-  // writer reads the others itself as it comes to them.
-  std::vector<int> worthReading;
-  for (const int index : selected) {
-    const TRegistryEntry& entry = Files[static_cast<std::size_t>(index)];
-    if (entry.Stored() != 1 && entry.Size() >= kLeastReadAhead) worthReading.push_back(index);
-  }
-  BlockReadAhead ahead(ArchiveFileName, Files, worthReading,
-                       PreparingThreads == 0 ? WorkersPerCore() : PreparingThreads);
-  std::size_t nextAhead = 0;
-  for (const int index : selected) {
-    std::optional<HeldContents> held;
-    if (nextAhead < worthReading.size() && worthReading[nextAhead] == index) {
-      held = ahead.Take();
-      ++nextAhead;
-    }
-    ExtractEntryTo(destination, index, std::move(held));
-  }
+  // Nothing else changes them meanwhile: the files are written ahead by the workers and put in
+  // place here, one after the other in registry order.
+  const PlacementRules rules = PlacementFor(destination);
+  FilesAhead ahead(ArchiveFileName, Files, selected, rules,
+                   PreparingThreads == 0 ? WorkersPerCore() : PreparingThreads);
+  for (const int index : selected) ExtractEntryTo(rules, index, ahead.Take());
 }
 
 TZLBArchive::HeldArchive::HeldArchive(TZLBArchive& engine)
@@ -263,67 +312,54 @@ void TZLBArchive::ExtractFile(const std::string& destination, const std::string&
     LogError(texts::kFileNotFoundInArchive, line, line);
     return;
   }
-  ExtractEntryTo(destination, index);
+  ExtractEntryTo(PlacementFor(destination), index);
 }
 
-void TZLBArchive::ExtractEntryTo(const std::string& destination, int index,
-                                 std::optional<HeldContents> held) {
+PlacementRules TZLBArchive::PlacementFor(const std::string& destination) {
+  PlacementRules rules;
+  rules.destination = destination;
+  rules.blankDestination = platform::TrimBlanks(destination).empty();
+  rules.withPath = ExtractWithPath;
+  if (ExtractWithPath) {
+    ExtractBehindFoolder = NormalisedFolder(ExtractBehindFoolder);
+    rules.behindFolder = ExtractBehindFoolder;
+  }
+  rules.subDirLowLevel = SubDirLowLevel;
+  try {
+    rules.currentDirectory = platform::CurrentDirectory();
+  } catch (const platform::IoError&) {
+    // Only an entry placed relative to it needs it; that one reports the failure.
+  }
+  return rules;
+}
+
+void TZLBArchive::ExtractEntryTo(const PlacementRules& rules, int index,
+                                 std::optional<PreparedFile> prepared) {
   const TRegistryEntry entry = GetEntry(index);
   const std::string key = entry.Key();
-  const std::string name = entry.Name();
-  const std::string storedPath = entry.Path();
-
-  // Names and paths come from the archive: nothing in them may lead outside the destination.
-  if (!IsSafeName(name) || (ExtractWithPath && !IsSafeStoredPath(storedPath))) {
+  const EntryPlacement place = PlaceEntry(rules, entry);
+  if (place.kind == EntryPlacement::Kind::Refused) {
     const std::string line = texts::kUnsafeEntryRefused + Printable(key);
     LogError(line, line, line);
     return;
   }
+  if (place.kind == EntryPlacement::Kind::PassedOver) return;
 
-  // A blank destination is the current directory, also for a stored directory that begins with
-  // a backslash: the entry then lands below the current directory, never at the root.
-  const bool blankDestination = platform::TrimBlanks(destination).empty();
-  std::string target = blankDestination ? std::string() : destination;
-  if (ExtractWithPath) {
-    ExtractBehindFoolder = NormalisedFolder(ExtractBehindFoolder);
-    std::string below = storedPath;
-    if (!ExtractBehindFoolder.empty()) {
-      const std::string lowered = platform::WithTrailingBackslash(platform::FoldAsciiCase(below));
-      const std::size_t at = lowered.find(ExtractBehindFoolder);
-      if (at == std::string::npos) return;
-      // The rest begins with the backslash that closes the folder.
-      below = lowered.substr(at + ExtractBehindFoolder.size() - 1, kMaxStoredPathLength);
+  // A prepared file stands in its directory already.
+  if (!prepared) {
+    try {
+      platform::ForceDirectories(place.directory);
+    } catch (const platform::IoError& error) {
+      const std::string line = texts::kLogErrorPathCreation + key;
+      LogError(texts::kUnableToCreateDestinationPath, line, line);
+      LogCause(error.what());
+      return;
     }
-    // A stored directory without a leading backslash goes below the destination, not beside it.
-    if (!below.empty() && !below.starts_with('\\'))
-      target = platform::WithTrailingBackslash(target);
-    target += below;
-  }
-  target = platform::CollapseBackslashes(target);
-
-  // The limit counts every backslash of the directory, those of the destination included.
-  if (SubDirLowLevel >= 0 && std::count(target.begin(), target.end(), '\\') > SubDirLowLevel) {
-    return;
   }
 
-  if (target.ends_with('\\')) target.pop_back();
-  if (target.empty()) {
-    target = platform::CurrentDirectory();
-  } else if (blankDestination || (!platform::HasDrivePrefix(target) && !target.starts_with('\\'))) {
-    target = platform::CollapseBackslashes(platform::CurrentDirectory() + "\\" + target);
-  }
-
-  try {
-    platform::ForceDirectories(target);
-  } catch (const platform::IoError& error) {
-    const std::string line = texts::kLogErrorPathCreation + key;
-    LogError(texts::kUnableToCreateDestinationPath, line, line);
-    LogCause(error.what());
-    return;
-  }
-
-  const std::string fileName = platform::WithTrailingBackslash(target) + name;
-  const bool exists = platform::FileExists(fileName);
+  const std::string& fileName = place.fileName;
+  // Whether a file is there matters only to the refreshing rule and to the replace handler.
+  const bool exists = (RefreshSameOrOlder || OnReplaceFile) && platform::FileExists(fileName);
   if (RefreshSameOrOlder && exists) {
     // Both times are cut to the even second, so a file stored from this very copy counts as equal.
     const std::optional<double> onDisk = platform::GetFileDate(fileName);
@@ -341,15 +377,19 @@ void TZLBArchive::ExtractEntryTo(const std::string& destination, int index,
   if (replace) {
     // The file is written beside its final name and put in place only once it is complete, so a
     // failure leaves whatever was there before (a symbolic link is replaced, not written through).
-    platform::AtomicFileWriter writer(fileName);
-    TFileStream output(writer.file());
-    if (ExtractEntryWith(index, output, std::move(held))) {
-      // An extracted file can always be extracted again: no flush to the disk per file.
+    // An extracted file can always be extracted again: no flush to the disk per file.
+    if (prepared) {
+      AcceptContents(index, entry, prepared->crc);
+      prepared->writer->Commit(platform::AtomicFileWriter::Durability::Unflushed);
+    } else {
+      platform::AtomicFileWriter writer(fileName);
+      TFileStream output(writer.file());
+      ExtractEntry(index, output);
       writer.Commit(platform::AtomicFileWriter::Durability::Unflushed);
-      if (OnFileExtracted) {
-        heldArchive_.reset();
-        OnFileExtracted(fileName);
-      }
+    }
+    if (OnFileExtracted) {
+      heldArchive_.reset();
+      OnFileExtracted(fileName);
     }
   }
   // The line for the entry follows the file, also when the file was kept.
@@ -357,11 +397,6 @@ void TZLBArchive::ExtractEntryTo(const std::string& destination, int index,
 }
 
 bool TZLBArchive::ExtractEntry(int index, TStream& destination) {
-  return ExtractEntryWith(index, destination, std::nullopt);
-}
-
-bool TZLBArchive::ExtractEntryWith(int index, TStream& destination,
-                                   std::optional<HeldContents> held) {
   const TRegistryEntry entry = GetEntry(index);
   const std::string number = std::to_string(index);
 
@@ -383,14 +418,8 @@ bool TZLBArchive::ExtractEntryWith(int index, TStream& destination,
   };
   std::uint32_t crc = 0;
   try {
-    if (held) {
-      destination.WriteBuffer(held->bytes.data(), static_cast<std::int64_t>(held->bytes.size()));
-      progress(entry.Size());
-      crc = held->crc;
-    } else {
-      TFileStream archive(*archiveFile);
-      crc = ReadDataBlock(archive, entry, destination, progress, PreparingThreads);
-    }
+    TFileStream archive(*archiveFile);
+    crc = ReadDataBlock(archive, entry, destination, progress, PreparingThreads);
   } catch (const platform::IoError& error) {
     if (handlerRaised) throw;
     Abandon(texts::Format(texts::kFileIsCorrupt, number), "", error);
@@ -398,10 +427,21 @@ bool TZLBArchive::ExtractEntryWith(int index, TStream& destination,
     if (handlerRaised) throw;
     Abandon(texts::Format(texts::kFileIsCorrupt, number), "");
   }
-  if (CheckCRC && crc != entry.Crc()) {
-    Abandon(texts::Format(texts::kFileFailedCrcCheck, number), "");
-  }
+  CheckExtractedCrc(index, entry, crc);
   return true;
+}
+
+void TZLBArchive::AcceptContents(int index, const TRegistryEntry& entry, std::uint32_t crc) {
+  OperationTotal = entry.Size();
+  OperationDone = 0;
+  ReportBytes(entry.Size());
+  CheckExtractedCrc(index, entry, crc);
+}
+
+void TZLBArchive::CheckExtractedCrc(int index, const TRegistryEntry& entry, std::uint32_t crc) {
+  if (CheckCRC && crc != entry.Crc()) {
+    Abandon(texts::Format(texts::kFileFailedCrcCheck, std::to_string(index)), "");
+  }
 }
 
 }  // namespace qvx

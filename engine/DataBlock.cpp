@@ -286,6 +286,8 @@ class PartReader {
     if (start && stop) {
       part.start = *start;
       part.stop = *stop;
+      // A part that runs to the end of the block may end past what the search for marks read.
+      ReadUpTo(part.stop, bytes, reserve);
       std::optional<InflatedPiece> piece;
       if (part.start < part.stop) {
         piece = InflatePiece(std::span(bytes.data)

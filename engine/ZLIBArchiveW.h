@@ -19,6 +19,7 @@
 #include "engine/DataBlock.h"
 #include "engine/EngineTexts.h"
 #include "engine/EntryKeyIndex.h"
+#include "engine/EntryPlacement.h"
 #include "engine/ListingGrid.h"
 #include "engine/MessagesWindow.h"
 #include "platform/DirectoryLock.h"
@@ -343,12 +344,18 @@ class TZLBArchive {
   void ScanSubdirectoriesAt(const std::string& directory, const std::string& pattern,
                             std::uint32_t excludedAttributes, int depth,
                             std::vector<std::string>& paths);
-  // Places the entry at the index on disk below the destination, by the path properties. `held`,
-  // when given, is the entry's contents already read from the archive.
-  void ExtractEntryTo(const std::string& destination, int index,
-                      std::optional<HeldContents> held = std::nullopt);
-  // ExtractEntry, writing the contents already read when they are given.
-  bool ExtractEntryWith(int index, TStream& destination, std::optional<HeldContents> held);
+  // The rules that place entries below the destination, from the path properties as they are now;
+  // with ExtractWithPath on, ExtractBehindFoolder is rewritten into its working form.
+  PlacementRules PlacementFor(const std::string& destination);
+  // Places the entry at the index on disk by the rules. `prepared`, when given, is the entry's
+  // file already written beside its final name.
+  void ExtractEntryTo(const PlacementRules& rules, int index,
+                      std::optional<PreparedFile> prepared = std::nullopt);
+  // Takes the contents already written for the entry as extracted: their progress, and the CRC
+  // check when CheckCRC is on.
+  void AcceptContents(int index, const TRegistryEntry& entry, std::uint32_t crc);
+  // Abandons the operation when CheckCRC is on and the contents' CRC-32 is not the entry's.
+  void CheckExtractedCrc(int index, const TRegistryEntry& entry, std::uint32_t crc);
 
   // The key that a path stands for: its directory part (drive removed with SavePaths on) and name.
   std::string LookupKey(const std::string& path) const;

@@ -32,7 +32,8 @@ void AtomicFileWriter::Commit(Durability durability) {
   const bool flushed = durability == Durability::Flushed;
   try {
     if (flushed) file_.Sync();
-    file_.Close();
+    // A writer may have closed the file itself once it was complete.
+    if (file_.IsOpen()) file_.Close();
     RenameFile(tempPath_, target_);
   } catch (...) {
     Discard();

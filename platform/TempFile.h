@@ -27,7 +27,7 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // The temporary file, open for writing and reading.
+  // The temporary file, open for writing and reading; it may be closed before an unflushed commit.
   File& file() { return file_; }
   const std::string& tempPath() const { return tempPath_; }
 
