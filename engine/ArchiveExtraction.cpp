@@ -156,9 +156,11 @@ class FilesAhead {
       SharedFileReader reader(*archive, archiveMutex_);
       const std::optional<HeldContents> held = HoldBlockContents(reader, entry);
       if (!held) return std::nullopt;
-      platform::ForceDirectories(place.directory);
-      PreparedFile prepared{std::make_unique<platform::AtomicFileWriter>(place.fileName),
-                            held->crc};
+      const std::optional<std::string> directory = NearestExistingDirectory(place.directory);
+      if (!directory) return std::nullopt;
+      PreparedFile prepared{
+          std::make_unique<platform::AtomicFileWriter>(place.fileName, *directory), held->crc,
+          *directory == place.directory};
       platform::File& file = prepared.writer->file();
       file.Write(held->bytes.data(), held->bytes.size());
       // Closed now, so the files waiting for their turn hold no descriptors.
@@ -167,6 +169,20 @@ class FilesAhead {
     } catch (...) {
       return std::nullopt;
     }
+  }
+
+  // The directory itself when it is there, else the nearest one above it within the destination;
+  // nothing when there is none.
+  std::optional<std::string> NearestExistingDirectory(std::string directory) const {
+    while (!platform::DirectoryExists(directory)) {
+      const std::string& root = rules_.root;
+      if (root.empty() || directory.size() <= root.size() || !directory.starts_with(root)) {
+        return std::nullopt;
+      }
+      directory = platform::DirectoryPart(directory);
+      if (directory.ends_with('\\')) directory.pop_back();
+    }
+    return directory;
   }
 
   // The descriptor, opened when first needed; none when that failed (it is not tried again).
@@ -188,6 +204,21 @@ class FilesAhead {
   std::optional<platform::File> archive_;
   OrderedWorkPool<std::optional<PreparedFile>> pool_;  // last: its workers use the members above
 };
+
+// The directory that the text of an entry's destination directory stands for: one trailing
+// backslash dropped, and relative to the current directory unless it holds a drive or begins with
+// a backslash; a blank destination always lies in the current directory.
+std::string ResolvedDirectory(const PlacementRules& rules, std::string target) {
+  if (target.ends_with('\\')) target.pop_back();
+  const auto current = [&rules] {
+    return rules.currentDirectory ? *rules.currentDirectory : platform::CurrentDirectory();
+  };
+  if (target.empty()) return current();
+  if (rules.blankDestination || (!platform::HasDrivePrefix(target) && !target.starts_with('\\'))) {
+    return platform::CollapseBackslashes(current() + "\\" + target);
+  }
+  return target;
+}
 
 }  // namespace
 
@@ -225,16 +256,7 @@ EntryPlacement PlaceEntry(const PlacementRules& rules, const TRegistryEntry& ent
     return {Kind::PassedOver, {}, {}};
   }
 
-  if (target.ends_with('\\')) target.pop_back();
-  const auto current = [&rules] {
-    return rules.currentDirectory ? *rules.currentDirectory : platform::CurrentDirectory();
-  };
-  if (target.empty()) {
-    target = current();
-  } else if (rules.blankDestination ||
-             (!platform::HasDrivePrefix(target) && !target.starts_with('\\'))) {
-    target = platform::CollapseBackslashes(current() + "\\" + target);
-  }
+  target = ResolvedDirectory(rules, std::move(target));
   std::string fileName = platform::WithTrailingBackslash(target) + name;
   return {Kind::Placed, std::move(target), std::move(fileName)};
 }
@@ -327,6 +349,8 @@ PlacementRules TZLBArchive::PlacementFor(const std::string& destination) {
   rules.subDirLowLevel = SubDirLowLevel;
   try {
     rules.currentDirectory = platform::CurrentDirectory();
+    rules.root = ResolvedDirectory(
+        rules, platform::CollapseBackslashes(rules.blankDestination ? "" : destination));
   } catch (const platform::IoError&) {
     // Only an entry placed relative to it needs it; that one reports the failure.
   }
@@ -345,8 +369,8 @@ void TZLBArchive::ExtractEntryTo(const PlacementRules& rules, int index,
   }
   if (place.kind == EntryPlacement::Kind::PassedOver) return;
 
-  // A prepared file stands in its directory already.
-  if (!prepared) {
+  // A file prepared in the entry's directory shows that the directory is there.
+  if (!prepared || !prepared->inItsDirectory) {
     try {
       platform::ForceDirectories(place.directory);
     } catch (const platform::IoError& error) {

@@ -19,9 +19,10 @@ std::string CreateTempFile(const std::string& directory, const std::string& pref
   return CreateUniqueFile(directory.empty() ? TempDirectory() : directory, prefix).path();
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& target)
+AtomicFileWriter::AtomicFileWriter(const std::string& target, const std::string& tempDirectory)
     : target_(target),
-      file_(CreateUniqueFile(DirectoryOfTarget(target), "QVX")),
+      file_(CreateUniqueFile(tempDirectory.empty() ? DirectoryOfTarget(target) : tempDirectory,
+                             "QVX")),
       tempPath_(file_.path()) {}
 
 AtomicFileWriter::~AtomicFileWriter() {

@@ -598,7 +598,8 @@ TEST_F(ExtractionTest, DamagedEntryLeavesNoFileAndTheExistingOneUntouched) {
 
 TEST_F(ExtractionTest, FilesLinesAndErrorsAreTheSameWhateverTheNumberOfThreads) {
   // Entries of every kind the workers meet: deflated and stored, empty, one refused, one whose
-  // block fails its CRC check (CheckCRC on) and, behind it, entries never reached.
+  // block fails its CRC check (CheckCRC on) and, behind it, an entry never reached, whose directory
+  // must not be made either.
   std::vector<StoredFile> files;
   for (std::uint32_t i = 0; i < 30; ++i) {
     StoredFile file = Stored("\\d" + std::to_string(i % 3) + "\\", "f" + std::to_string(i),
@@ -611,7 +612,7 @@ TEST_F(ExtractionTest, FilesLinesAndErrorsAreTheSameWhateverTheNumberOfThreads) 
   flipped.level = fcNone;
   flipped.damage = Damage::FlipFirstByte;
   files.push_back(flipped);
-  files.push_back(Stored("", "never", Text("not reached")));
+  files.push_back(Stored("\\later\\", "never", Text("not reached")));
   const std::string name = WriteArchive("arc.qvx", files);
 
   struct Result {
@@ -624,11 +625,13 @@ TEST_F(ExtractionTest, FilesLinesAndErrorsAreTheSameWhateverTheNumberOfThreads) 
     fs::remove_all(NativePath("out"));
     engine->PreparingThreads = threads;
     engine->CheckCRC = true;
+    engine->ExtractWithPath = true;
     EXPECT_THROW(engine->ExtractFiles(name, WinPath("out"), ""), EArchiveError);
     return Result{Tree(), window.lines(), events};
   };
   const Result one = extractWith(1);
   EXPECT_EQ(FilesBelow("out").size(), 30u);
+  EXPECT_FALSE(fs::exists(NativePath("out/later")));
   EXPECT_EQ(one.events.back(), "File (31) failed CRC check");
   for (const unsigned threads : {2u, 5u}) {
     SCOPED_TRACE(threads);
