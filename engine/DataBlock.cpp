@@ -246,7 +246,7 @@ constexpr std::int64_t kMarkSearchLimit = std::int64_t{8} << 20;
 // The most one part may inflate to; a part that gives more is inflated in order instead.
 constexpr std::size_t kMostPartOutput = std::size_t{16} << 20;
 // Memory that parts being inflated and waiting to be written may take at once.
-constexpr std::int64_t kInflateBudget = std::int64_t{8} << 20;
+constexpr std::int64_t kInflateBudget = std::int64_t{16} << 20;
 
 // One part of a deflated block, inflated on its own.
 struct InflatedPart {
