@@ -109,17 +109,18 @@ struct LeftToWriter {};
 using FileOutcome = std::variant<PreparedBlock, TRegistryEntry, SkippedFile, LeftToWriter>;
 
 // Opens a source file and hands it, with its entry, to `store`; or returns the text that reports
-// why the file is skipped: it is no regular file, cannot be opened or read, or is too large for an
-// archive. FileDate becomes the file's last-write time (kept from `entry` when that cannot be
-// read); it is taken before the contents, so a change made while they are read leaves the entry
-// older than the file. Anything else, a cancelling progress handler included, passes on.
+// why the file is skipped: it is no regular file, cannot be examined, opened or read, or is too
+// large for an archive. FileDate becomes the file's last-write time; it is taken before the
+// contents, so a change made while they are read leaves the entry older than the file. Anything
+// else, a cancelling progress handler included, passes on.
 template <typename Store>
 FileOutcome WithSourceFile(const std::string& path, TRegistryEntry entry, Store&& store) {
   const std::string unableToOpen = texts::Format(texts::kUnableToOpenFile, path);
   try {
     // A FIFO or a device would block the open or never end; they are never opened.
-    if (!platform::FileExists(path)) return SkippedFile{unableToOpen, {}};
-    entry.SetFileDate(platform::GetFileDate(path).value_or(entry.FileDate()));
+    const std::optional<double> fileDate = platform::RegularFileDate(path);
+    if (!fileDate) return SkippedFile{unableToOpen, {}};
+    entry.SetFileDate(*fileDate);
     platform::File file = platform::File::OpenRead(path, platform::FileLock::Shared);
     TFileStream stream(file);
     return store(stream, entry);

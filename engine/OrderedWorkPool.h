@@ -34,6 +34,11 @@ class OrderedWorkPool {
 
   // At most this many results are prepared ahead of the consumer, however small they are.
   static constexpr std::size_t kMostAhead = 256;
+  // A consumer that finds its result not ready sleeps until this many results are ready, or until
+  // no worker is getting any closer to them: one that keeps up with the workers then wakes once per
+  // batch of small results instead of once for each, which on a machine with few cores costs more
+  // than the work on a small file.
+  static constexpr std::size_t kWakeBatch = 32;
 
   OrderedWorkPool(std::size_t count, unsigned threads, std::int64_t budget, Prepare prepare)
       : count_(count), budget_(budget), prepare_(std::move(prepare)), slots_(kMostAhead) {
@@ -47,7 +52,7 @@ class OrderedWorkPool {
       const std::lock_guard lock(mutex_);
       stopping_ = true;
     }
-    changed_.notify_all();
+    workerMayGo_.notify_all();
     for (std::thread& thread : threads_) thread.join();
   }
 
@@ -60,13 +65,17 @@ class OrderedWorkPool {
     if (threads_.empty()) return prepare_(next_++, [](std::int64_t) {});
     std::unique_lock lock(mutex_);
     reserved_ -= std::exchange(heldByConsumer_, 0);
-    changed_.notify_all();
     Item& slot = Slot(next_);
-    changed_.wait(lock, [&slot] { return slot.ready; });
+    if (!slot.ready) {
+      WakeWaitingWorkers();
+      consumerWaiting_ = true;
+      consumerMayGo_.wait(lock, [this] { return ConsumerMayGo(); });
+      consumerWaiting_ = false;
+    }
     slot.ready = false;
     heldByConsumer_ = std::exchange(slot.reserved, 0);
     ++next_;
-    changed_.notify_all();
+    WakeWaitingWorkers();
     if (slot.error) std::rethrow_exception(std::exchange(slot.error, nullptr));
     Result result = std::move(*slot.result);
     slot.result.reset();
@@ -86,13 +95,40 @@ class OrderedWorkPool {
 
   Item& Slot(std::size_t index) { return slots_[index % kMostAhead]; }
 
+  // Whether the waiting consumer should wake: its result is ready, and so is the last of the batch
+  // behind it, or no worker is getting closer to that one (none preparing, or one held back by the
+  // budget until the consumer takes results).
+  bool ConsumerMayGo() {
+    if (!Slot(next_).ready) return false;
+    const std::size_t last = std::min(next_ + kWakeBatch, count_) - 1;
+    return Slot(last).ready || preparing_ == waitingForMemory_;
+  }
+
+  // Called with the lock held after a change that may let the waiting consumer go.
+  void WakeConsumerIfItMayGo() {
+    if (consumerWaiting_ && ConsumerMayGo()) consumerMayGo_.notify_one();
+  }
+
+  // Called with the lock held after the consumer freed memory or room for more items.
+  void WakeWaitingWorkers() {
+    if (workersWaiting_ > 0) workerMayGo_.notify_all();
+  }
+
   void ReserveFor(std::size_t index, std::int64_t bytes) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] {
+    const auto mayGo = [&] {
       // The item the consumer waits for must not wait for the items behind it to be taken.
       const bool awaited = index == next_ && heldByConsumer_ == 0;
       return stopping_ || awaited || reserved_ + bytes <= budget_ || reserved_ == 0;
-    });
+    };
+    if (!mayGo()) {
+      ++waitingForMemory_;
+      ++workersWaiting_;
+      WakeConsumerIfItMayGo();
+      workerMayGo_.wait(lock, mayGo);
+      --workersWaiting_;
+      --waitingForMemory_;
+    }
     if (stopping_) throw Stopping();
     reserved_ += bytes;
     Slot(index).reserved += bytes;
@@ -103,28 +139,35 @@ class OrderedWorkPool {
       std::size_t index = 0;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopping_ || claimed_ < next_ + kMostAhead; });
+        const auto mayClaim = [this] { return stopping_ || claimed_ < next_ + kMostAhead; };
+        if (!mayClaim()) {
+          ++workersWaiting_;
+          workerMayGo_.wait(lock, mayClaim);
+          --workersWaiting_;
+        }
         if (stopping_ || claimed_ >= count_) return;
         index = claimed_++;
+        ++preparing_;
       }
       std::optional<Result> result;
       std::exception_ptr error;
+      bool stopped = false;
       try {
         result.emplace(
             prepare_(index, [this, index](std::int64_t bytes) { ReserveFor(index, bytes); }));
       } catch (const Stopping&) {
-        return;
+        stopped = true;
       } catch (...) {
         error = std::current_exception();
       }
-      {
-        const std::lock_guard lock(mutex_);
-        Item& slot = Slot(index);
-        slot.result = std::move(result);
-        slot.error = error;
-        slot.ready = true;
-      }
-      changed_.notify_all();
+      const std::lock_guard lock(mutex_);
+      --preparing_;
+      if (stopped) return;
+      Item& slot = Slot(index);
+      slot.result = std::move(result);
+      slot.error = error;
+      slot.ready = true;
+      WakeConsumerIfItMayGo();
     }
   }
 
@@ -133,12 +176,17 @@ class OrderedWorkPool {
   const Prepare prepare_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable consumerMayGo_;
+  std::condition_variable workerMayGo_;
   std::vector<Item> slots_;
   std::size_t claimed_ = 0;          // items handed to workers
   std::size_t next_ = 0;             // the item the consumer takes next
   std::int64_t reserved_ = 0;        // by results not yet taken and the one last taken
   std::int64_t heldByConsumer_ = 0;  // the part of it that the result last taken holds
+  std::size_t preparing_ = 0;        // workers preparing an item, waiting for memory or not
+  std::size_t waitingForMemory_ = 0;
+  std::size_t workersWaiting_ = 0;  // for memory or for room to claim an item
+  bool consumerWaiting_ = false;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -39,6 +39,10 @@ std::optional<std::int64_t> GetFileSize(const std::string& path);
 // be examined.
 std::optional<double> GetFileDate(const std::string& path);
 
+// GetFileDate of a regular file (or a link to one); nothing when the path is no regular file or
+// cannot be examined. One look at the file answers both questions.
+std::optional<double> RegularFileDate(const std::string& path);
+
 // Flushes a directory's entries (a rename or creation in it) to the disk.
 void SyncDirectory(const std::string& path);
 

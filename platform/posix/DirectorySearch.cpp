@@ -60,8 +60,7 @@ bool DirectorySearch::Next(FoundFile& found) {
       continue;
 
     struct stat info {};
-    const std::string native = state.nativeDirectory + name;
-    if (sys::LinkStat(native, info) != 0) {
+    if (sys::LinkStatIn(state.handle, name, info) != 0) {
       state.Skip(name, "cannot be examined: " + SystemErrorText(errno));
       continue;
     }
@@ -69,7 +68,7 @@ bool DirectorySearch::Next(FoundFile& found) {
     // that the mask asks for cannot be reported after all.
     const char* reason = nullptr;
     if (S_ISLNK(info.st_mode)) {
-      if (sys::Stat(native, info) != 0) {
+      if (sys::StatIn(state.handle, name, info) != 0) {
         reason = "dangling symbolic link";
       } else if (S_ISDIR(info.st_mode)) {
         reason = "symbolic link to a directory";

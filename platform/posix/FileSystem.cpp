@@ -105,6 +105,12 @@ std::optional<double> GetFileDate(const std::string& path) {
   return posix::LastWriteTime(*info);
 }
 
+std::optional<double> RegularFileDate(const std::string& path) {
+  const auto info = StatOf(path);
+  if (!info || !S_ISREG(info->st_mode)) return std::nullopt;
+  return posix::LastWriteTime(*info);
+}
+
 void SyncDirectory(const std::string& path) {
   const int fd = sys::Open(ToNativePath(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throw IoError("sync", path, errno);

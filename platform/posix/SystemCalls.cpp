@@ -126,6 +126,17 @@ int LinkStat(const std::string& path, struct stat& info) {
   return Invoke(SystemCall::Stat, [&] { return ::lstat(path.c_str(), &info); });
 }
 
+int StatIn(DIR* directory, const std::string& name, struct stat& info) {
+  return Invoke(SystemCall::Stat,
+                [&] { return ::fstatat(::dirfd(directory), name.c_str(), &info, 0); });
+}
+
+int LinkStatIn(DIR* directory, const std::string& name, struct stat& info) {
+  return Invoke(SystemCall::Stat, [&] {
+    return ::fstatat(::dirfd(directory), name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+  });
+}
+
 int FileStat(int fd, struct stat& info) {
   return Invoke(SystemCall::Stat, [&] { return ::fstat(fd, &info); });
 }

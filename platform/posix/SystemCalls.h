@@ -37,10 +37,13 @@ int Rename(const std::string& from, const std::string& to);
 int Unlink(const std::string& path);
 int MakeDirectory(const std::string& path, mode_t mode);
 
-// stat() follows symbolic links, LinkStat() examines the link itself; all three count as Stat.
+// stat() follows symbolic links, LinkStat() examines the link itself; all of them count as Stat.
 int Stat(const std::string& path, struct stat& info);
 int LinkStat(const std::string& path, struct stat& info);
 int FileStat(int fd, struct stat& info);
+// The same for an entry of an open directory, by its name: no walk along the directory's path.
+int StatIn(DIR* directory, const std::string& name, struct stat& info);
+int LinkStatIn(DIR* directory, const std::string& name, struct stat& info);
 
 // Counts as an open.
 DIR* OpenDirectory(const std::string& path);

@@ -106,6 +106,12 @@ std::optional<double> GetFileDate(const std::string& path) {
   return win32::LastWriteTime(data->ftLastWriteTime);
 }
 
+std::optional<double> RegularFileDate(const std::string& path) {
+  const auto data = DataOf(path);
+  if (!data || IsDirectory(*data)) return std::nullopt;
+  return win32::LastWriteTime(data->ftLastWriteTime);
+}
+
 void SyncDirectory(const std::string& path) {
   // A rename is made durable by MOVEFILE_WRITE_THROUGH and a new file by FlushFileBuffers; Windows
   // has no call that flushes a directory. What is left to check is that the directory is there.
