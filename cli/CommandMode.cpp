@@ -9,9 +9,11 @@
 #include "cli/CommandProcessor.h"
 #include "cli/CommandTexts.h"
 #include "cli/DisplayWidth.h"
+#include "engine/ArchiveError.h"
 #include "engine/ListingGrid.h"
 #include "engine/MessagesWindow.h"
 #include "platform/Beep.h"
+#include "platform/Interrupt.h"
 #include "platform/NativePath.h"
 #include "platform/Terminal.h"
 
@@ -184,10 +186,13 @@ int RunCommandMode(const std::vector<std::string>& words) {
       PrintError(std::string(kProgramName) + ": " + text);
       printedErrors.insert(text);
     };
+    // Ctrl+C abandons the operation between two of its steps, as a Cancel button does.
     engine.OnProgress = [&progress](const std::string& text, int percent) {
+      if (platform::InterruptRequested()) throw EArchiveCancelled();
       progress.Show(text, percent);
     };
   };
+  platform::CatchInterrupts();
 
   int status = kExitSuccess;
   try {
@@ -207,6 +212,10 @@ int RunCommandMode(const std::vector<std::string>& words) {
   }
   progress.Erase();
   messages.Flush();
+  if (platform::InterruptRequested()) {
+    std::fflush(stdout);
+    platform::EndAsInterrupted();
+  }
   const bool listed = status == kExitSuccess || status == kExitErrors;
   if (listed && processor.Command.front() == 'l' && processor.ListSizes) {
     PrintGrid(grid);

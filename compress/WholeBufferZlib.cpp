@@ -113,8 +113,8 @@ std::optional<InflatedPiece> InflatePiece(std::span<const std::uint8_t> deflated
       stream.avail_in = static_cast<uInt>(deflated.size() - head);
       inTail = true;
     }
-    if (produced == piece.bytes.size()) {
-      if (produced >= most) return std::nullopt;
+    // Once the most is there, inflating goes on without room: the data may still end right here.
+    if (produced == piece.bytes.size() && produced < most) {
       // Room for about what deflate usually gives at first, then twice as much each time.
       const std::size_t more =
           std::min(std::max({kStep, produced, 3 * deflated.size()}), most - produced);
@@ -140,7 +140,10 @@ std::optional<InflatedPiece> InflatePiece(std::span<const std::uint8_t> deflated
       // The end of the data, exactly at a block boundary: no bits of a next block begun.
       if (stream.avail_in == 0 && (stream.data_type & 7) == 0) break;
     }
-    if (inTail && code == Z_BUF_ERROR && stream.avail_out > 0) return std::nullopt;  // ran out
+    // No progress: the data ran out before its end, or it would give more than the most.
+    if (code == Z_BUF_ERROR && (stream.avail_out > 0 ? inTail : produced >= most)) {
+      return std::nullopt;
+    }
   }
   piece.bytes.resize(produced);
   return piece;
