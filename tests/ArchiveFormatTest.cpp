@@ -600,19 +600,7 @@ TEST(DataBlock, FailedPiecedWriteLeavesTheArchiveAsLongAsItWas) {
 // bytes of input, as the deflated block of an entry at offset 0 of an archive.
 TMemoryStream ZlibBlock(const Bytes& content, int level, int flush, std::size_t every,
                         TRegistryEntry& entry) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit(&z, level), Z_OK);
-  Bytes out(deflateBound(&z, static_cast<uLong>(content.size())) + content.size() / 1000 + 64);
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  for (std::size_t at = 0; at < content.size(); at += every) {
-    z.next_in = const_cast<Bytef*>(content.data() + at);
-    z.avail_in = static_cast<uInt>(std::min(every, content.size() - at));
-    EXPECT_EQ(deflate(&z, flush), Z_OK);
-  }
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  deflateEnd(&z);
+  const Bytes out = test::DeflateWithFlushes(content, {level, flush, every});
   entry.SetSize(static_cast<std::int32_t>(content.size()));
   entry.SetPackedSize(static_cast<std::int32_t>(out.size()));
   entry.SetOffset(0);

@@ -111,21 +111,7 @@ TEST(DeflatePiece, HeaderIsTheOneZlibWritesForTheLevel) {
 // Raw deflate data made by zlib from `input`: sync-flushed after every `every` bytes, then either
 // finished (with `after` behind the last block) or left after the last flush.
 Bytes RawDeflate(const Bytes& input, std::size_t every, bool finish, const Bytes& after = {}) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  Bytes out(deflateBound(&z, static_cast<uLong>(input.size())) + input.size() / 100 + 64);
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  for (std::size_t at = 0; at < input.size(); at += every) {
-    z.next_in = const_cast<Bytef*>(input.data() + at);
-    z.avail_in = static_cast<uInt>(std::min(every, input.size() - at));
-    EXPECT_EQ(deflate(&z, Z_SYNC_FLUSH), Z_OK);
-  }
-  if (finish) {
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  }
-  out.resize(z.total_out);
-  deflateEnd(&z);
+  Bytes out = test::DeflateWithFlushes(input, {6, Z_SYNC_FLUSH, every, true, finish});
   out.insert(out.end(), after.begin(), after.end());
   return out;
 }

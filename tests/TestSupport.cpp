@@ -140,6 +140,27 @@ Bytes ReferenceInflate(const Bytes& zipped, std::size_t size) {
   return out;
 }
 
+Bytes DeflateWithFlushes(const Bytes& input, const FlushedDeflate& how) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, how.level, Z_DEFLATED, how.raw ? -MAX_WBITS : MAX_WBITS, 8,
+                         Z_DEFAULT_STRATEGY),
+            Z_OK);
+  Bytes out(deflateBound(&z, static_cast<uLong>(input.size())) + input.size() / 100 + 64);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  for (std::size_t at = 0; at < input.size(); at += how.every) {
+    z.next_in = const_cast<Bytef*>(input.data() + at);
+    z.avail_in = static_cast<uInt>(std::min(how.every, input.size() - at));
+    EXPECT_EQ(deflate(&z, how.flush), Z_OK);
+  }
+  if (how.finish) {
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  }
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
 Bytes BuildArchive(const Bytes& data, const Bytes& registry, std::int32_t entryCount,
                    std::int32_t registryOffset, std::uint8_t packed) {
   Bytes file = data;

@@ -3,6 +3,7 @@
 // archive read back without the engine, the sweep of failing system calls, captured output.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +76,18 @@ class EnvironmentScope {
 Bytes ReferenceDeflate(const Bytes& input, int level);
 // Inflates a zlib stream known to hold `size` bytes.
 Bytes ReferenceInflate(const Bytes& zipped, std::size_t size);
+
+// zlib's deflate of `input` at `level`, flushed with `flush` after every `every` bytes of input:
+// raw deflate data when `raw`, else a zlib stream. It is finished unless `finish` is false, which
+// leaves the data as the last flush left it.
+struct FlushedDeflate {
+  int level = 6;
+  int flush = Z_SYNC_FLUSH;
+  std::size_t every = 0;
+  bool raw = false;
+  bool finish = true;
+};
+Bytes DeflateWithFlushes(const Bytes& input, const FlushedDeflate& how);
 
 // An archive laid out byte by byte, independently of the engine's writer: the data area, the
 // registry bytes, then a 36-byte trailer whose checksum covers both.
