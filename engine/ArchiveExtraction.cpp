@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -137,6 +138,31 @@ class FilesAhead {
 
   std::optional<PreparedFile> Take() { return pool_.Take(); }
 
+  // Once the workers are stopped: the directories they made that a run without them would not
+  // have made by now, removed when empty. `reached` counts the entries taken so far; the last of
+  // them is where the extraction ended. Without workers nothing is made ahead.
+  void RemoveDirectoriesMadeAhead(std::size_t reached) {
+    pool_.Stop();
+    // What the entries reached made or would have made: their directories and every one above.
+    std::unordered_set<std::string> needed;
+    for (std::size_t at = 0; at < reached && at < indexes_.size(); ++at) {
+      const EntryPlacement place =
+          PlaceEntry(rules_, files_[static_cast<std::size_t>(indexes_[at])]);
+      if (place.kind != EntryPlacement::Kind::Placed) continue;
+      for (std::string directory = place.directory; needed.insert(directory).second;) {
+        const std::string_view parent = platform::DirectoryPart(directory);
+        if (parent.size() <= 1 || parent.size() >= directory.size()) break;
+        directory = parent.substr(0, parent.size() - 1);
+      }
+    }
+    // The deepest first, so a directory is empty once those below it are gone.
+    std::sort(made_.begin(), made_.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& directory : made_) {
+      if (!needed.contains(directory)) platform::RemoveEmptyDirectory(directory);
+    }
+  }
+
  private:
   // Memory that contents read ahead may take at once.
   static constexpr std::int64_t kReadAheadBudget = std::int64_t{16} << 20;
@@ -156,11 +182,9 @@ class FilesAhead {
       SharedFileReader reader(*archive, archiveMutex_);
       const std::optional<HeldContents> held = HoldBlockContents(reader, entry);
       if (!held) return std::nullopt;
-      const std::optional<std::string> directory = NearestExistingDirectory(place.directory);
-      if (!directory) return std::nullopt;
-      PreparedFile prepared{
-          std::make_unique<platform::AtomicFileWriter>(place.fileName, *directory), held->crc,
-          *directory == place.directory};
+      MakeDirectory(place.directory);
+      PreparedFile prepared{std::make_unique<platform::AtomicFileWriter>(place.fileName),
+                            held->crc};
       platform::File& file = prepared.writer->file();
       file.Write(held->bytes.data(), held->bytes.size());
       // Closed now, so the files waiting for their turn hold no descriptors.
@@ -171,18 +195,22 @@ class FilesAhead {
     }
   }
 
-  // The directory itself when it is there, else the nearest one above it within the destination;
-  // nothing when there is none.
-  std::optional<std::string> NearestExistingDirectory(std::string directory) const {
-    while (!platform::DirectoryExists(directory)) {
-      const std::string& root = rules_.root;
-      if (root.empty() || directory.size() <= root.size() || !directory.starts_with(root)) {
-        return std::nullopt;
-      }
-      directory = platform::DirectoryPart(directory);
-      if (directory.ends_with('\\')) directory.pop_back();
+  // Makes the directory with its missing parents, ahead of the entry's turn, and notes the ones
+  // that were missing.
+  void MakeDirectory(const std::string& directory) {
+    std::vector<std::string> missing;
+    for (std::string at = directory; !platform::DirectoryExists(at);) {
+      missing.push_back(at);
+      const std::string_view parent = platform::DirectoryPart(at);
+      if (parent.size() <= 1 || parent.size() >= at.size()) break;
+      at = parent.substr(0, parent.size() - 1);
     }
-    return directory;
+    if (missing.empty()) return;
+    {
+      const std::lock_guard lock(madeMutex_);
+      made_.insert(made_.end(), missing.begin(), missing.end());
+    }
+    platform::ForceDirectories(directory);
   }
 
   // The descriptor, opened when first needed; none when that failed (it is not tried again).
@@ -199,6 +227,8 @@ class FilesAhead {
   const std::vector<TRegistryEntry>& files_;
   const std::vector<int>& indexes_;
   const PlacementRules& rules_;
+  std::mutex madeMutex_;
+  std::vector<std::string> made_;  // directories made ahead of their entries' turn
   std::mutex archiveMutex_;
   bool opened_ = false;
   std::optional<platform::File> archive_;
@@ -311,7 +341,17 @@ void TZLBArchive::ExtractEntries(const std::string& destination, const std::stri
   const PlacementRules rules = PlacementFor(destination);
   FilesAhead ahead(ArchiveFileName, Files, selected, rules,
                    PreparingThreads == 0 ? WorkersPerCore() : PreparingThreads);
-  for (const int index : selected) ExtractEntryTo(rules, index, ahead.Take());
+  std::size_t reached = 0;
+  try {
+    for (const int index : selected) {
+      ++reached;
+      ExtractEntryTo(rules, index, ahead.Take());
+    }
+  } catch (...) {
+    // An abandoned extraction leaves the tree a run without workers would have left.
+    ahead.RemoveDirectoriesMadeAhead(reached);
+    throw;
+  }
 }
 
 TZLBArchive::HeldArchive::HeldArchive(TZLBArchive& engine)
@@ -349,8 +389,6 @@ PlacementRules TZLBArchive::PlacementFor(const std::string& destination) {
   rules.subDirLowLevel = SubDirLowLevel;
   try {
     rules.currentDirectory = platform::CurrentDirectory();
-    rules.root = ResolvedDirectory(
-        rules, platform::CollapseBackslashes(rules.blankDestination ? "" : destination));
   } catch (const platform::IoError&) {
     // Only an entry placed relative to it needs it; that one reports the failure.
   }
@@ -369,8 +407,8 @@ void TZLBArchive::ExtractEntryTo(const PlacementRules& rules, int index,
   }
   if (place.kind == EntryPlacement::Kind::PassedOver) return;
 
-  // A file prepared in the entry's directory shows that the directory is there.
-  if (!prepared || !prepared->inItsDirectory) {
+  // A prepared file stands in its directory already.
+  if (!prepared) {
     try {
       platform::ForceDirectories(place.directory);
     } catch (const platform::IoError& error) {

@@ -22,8 +22,6 @@ struct PlacementRules {
   int subDirLowLevel = -1;
   // Nothing when it could not be read; it is then asked for again where it is needed.
   std::optional<std::string> currentDirectory;
-  // The directory that every placed entry's directory begins with; empty when unknown.
-  std::string root;
 };
 
 struct EntryPlacement {
@@ -46,10 +44,6 @@ EntryPlacement PlaceEntry(const PlacementRules& rules, const TRegistryEntry& ent
 struct PreparedFile {
   std::unique_ptr<platform::AtomicFileWriter> writer;  // its file already closed
   std::uint32_t crc = 0;                               // of the contents
-  // Whether the file lies in the entry's own directory. When it does not, that directory was not
-  // there yet and the file lies in the nearest one above it that was; the directory is made when
-  // the entry's turn comes, so no directory is made for an entry that is never reached.
-  bool inItsDirectory = false;
 };
 
 }  // namespace qvx

@@ -47,13 +47,21 @@ class OrderedWorkPool {
     for (std::size_t i = 0; i < started; ++i) threads_.emplace_back([this] { Work(); });
   }
 
-  ~OrderedWorkPool() {
+  ~OrderedWorkPool() { Stop(); }
+
+  // Ends the workers, throws away the results not taken and takes no more.
+  void Stop() {
     {
       const std::lock_guard lock(mutex_);
       stopping_ = true;
     }
     workerMayGo_.notify_all();
     for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+    for (Item& slot : slots_) {
+      slot.result.reset();
+      slot.error = nullptr;
+    }
   }
 
   OrderedWorkPool(const OrderedWorkPool&) = delete;
@@ -96,12 +104,12 @@ class OrderedWorkPool {
   Item& Slot(std::size_t index) { return slots_[index % kMostAhead]; }
 
   // Whether the waiting consumer should wake: its result is ready, and so is the last of the batch
-  // behind it, or no worker is getting closer to that one (none preparing, or one held back by the
-  // budget until the consumer takes results).
+  // behind it, or the workers need the consumer to go on: one of them is held back by the budget
+  // until results are taken, or none is preparing anything.
   bool ConsumerMayGo() {
     if (!Slot(next_).ready) return false;
     const std::size_t last = std::min(next_ + kWakeBatch, count_) - 1;
-    return Slot(last).ready || preparing_ == waitingForMemory_;
+    return Slot(last).ready || waitingForMemory_ > 0 || preparing_ == 0;
   }
 
   // Called with the lock held after a change that may let the waiting consumer go.

@@ -26,6 +26,9 @@ void ForceDirectories(const std::string& path);
 // Deletes a file (a symbolic link itself, never its target); false when that failed.
 bool DeleteFile(const std::string& path);
 
+// Removes a directory that is empty; false when that failed (it is not empty, or not there).
+bool RemoveEmptyDirectory(const std::string& path);
+
 // Renames a file, replacing an existing target in one step; throws IoError.
 void RenameFile(const std::string& from, const std::string& to);
 

@@ -19,10 +19,9 @@ std::string CreateTempFile(const std::string& directory, const std::string& pref
   return CreateUniqueFile(directory.empty() ? TempDirectory() : directory, prefix).path();
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& target, const std::string& tempDirectory)
+AtomicFileWriter::AtomicFileWriter(const std::string& target)
     : target_(target),
-      file_(CreateUniqueFile(tempDirectory.empty() ? DirectoryOfTarget(target) : tempDirectory,
-                             "QVX")),
+      file_(CreateUniqueFile(DirectoryOfTarget(target), "QVX")),
       tempPath_(file_.path()) {}
 
 AtomicFileWriter::~AtomicFileWriter() {

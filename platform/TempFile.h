@@ -22,9 +22,7 @@ File CreateUniqueFile(const std::string& directory, const std::string& prefix);
 // successful Commit() removes the temporary file and leaves the target untouched.
 class AtomicFileWriter {
  public:
-  // The temporary file goes into `tempDirectory`, by default the target's own directory; another
-  // one must lie on the same volume, where the file can be renamed into the target's.
-  explicit AtomicFileWriter(const std::string& target, const std::string& tempDirectory = {});
+  explicit AtomicFileWriter(const std::string& target);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;

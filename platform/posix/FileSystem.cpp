@@ -79,6 +79,10 @@ bool DeleteFile(const std::string& path) {
   return sys::Unlink(ToNativePath(path)) == 0;
 }
 
+bool RemoveEmptyDirectory(const std::string& path) {
+  return sys::RemoveDirectory(ToNativePath(path)) == 0;
+}
+
 void RenameFile(const std::string& from, const std::string& to) {
   if (sys::Rename(ToNativePath(from), ToNativePath(to)) != 0) throw IoError("rename", from, errno);
 }

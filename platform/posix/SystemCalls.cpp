@@ -114,6 +114,10 @@ int Unlink(const std::string& path) {
   return Invoke(SystemCall::Unlink, [&] { return ::unlink(path.c_str()); });
 }
 
+int RemoveDirectory(const std::string& path) {
+  return Invoke(SystemCall::Unlink, [&] { return ::rmdir(path.c_str()); });
+}
+
 int MakeDirectory(const std::string& path, mode_t mode) {
   return Invoke(SystemCall::Mkdir, [&] { return ::mkdir(path.c_str(), mode); });
 }

@@ -36,6 +36,8 @@ int Lock(int fd, int operation);
 int Rename(const std::string& from, const std::string& to);
 int Unlink(const std::string& path);
 int MakeDirectory(const std::string& path, mode_t mode);
+// rmdir(); counts as an unlink.
+int RemoveDirectory(const std::string& path);
 
 // stat() follows symbolic links, LinkStat() examines the link itself; all of them count as Stat.
 int Stat(const std::string& path, struct stat& info);

@@ -78,6 +78,10 @@ bool DeleteFile(const std::string& path) {
   return sys::DeleteFile(ToNativePath(path)) != FALSE;
 }
 
+bool RemoveEmptyDirectory(const std::string& path) {
+  return sys::RemoveDirectory(ToNativePath(path)) != FALSE;
+}
+
 void RenameFile(const std::string& from, const std::string& to) {
   // One step on one volume; across drives the system copies and then deletes the source. The call
   // returns once the move is on the disk.

@@ -150,6 +150,11 @@ BOOL CreateDirectory(const std::string& path) {
   return ::CreateDirectoryA(path.c_str(), nullptr);
 }
 
+BOOL RemoveDirectory(const std::string& path) {
+  if (FaultInjected(SystemCall::Unlink)) return FALSE;
+  return ::RemoveDirectoryA(path.c_str());
+}
+
 BOOL GetFileAttributes(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
   if (FaultInjected(SystemCall::Stat)) return FALSE;
   return ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);

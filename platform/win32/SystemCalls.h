@@ -33,6 +33,8 @@ BOOL MoveFile(const std::string& from, const std::string& to, DWORD flags);
 BOOL DeleteFile(const std::string& path);
 // CreateDirectory; counts as a mkdir.
 BOOL CreateDirectory(const std::string& path);
+// RemoveDirectory; counts as an unlink.
+BOOL RemoveDirectory(const std::string& path);
 // GetFileAttributesEx; counts as a stat.
 BOOL GetFileAttributes(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data);
 
