@@ -261,14 +261,21 @@ std::optional<std::string> TakeItemFor(const TRegistryEntry& entry, WaitingItems
 // RecursePaths is on (they land at the end of the list, where this same pass meets them), and the
 // items whose last component is "." or "..". The items kept are gathered in one pass, not erased
 // one by one, which would move the rest of a long list at every directory.
-void RemoveDirectoryItems(TZLBArchive& engine, std::vector<std::string>& list) {
+// `directories`, when given, holds every item of the list as it comes that names a directory; the
+// items that expanding appends are asked about.
+void RemoveDirectoryItems(TZLBArchive& engine, std::vector<std::string>& list,
+                          const std::unordered_set<std::string>* directories = nullptr) {
   std::vector<std::string> kept;
   kept.reserve(list.size());
+  const std::size_t given = list.size();
   // By index: expanding a directory appends to the list and may move its items.
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::string_view name = platform::NamePart(list[i]);
     if (name == "." || name == "..") continue;
-    if (platform::DirectoryExists(list[i])) {
+    const bool isDirectory = directories != nullptr && i < given
+                                 ? directories->contains(list[i])
+                                 : platform::DirectoryExists(list[i]);
+    if (isDirectory) {
       const std::string directory = std::move(list[i]);
       if (engine.RecursePaths) engine.AddDirectoryFiles(directory, list);
     } else {
@@ -285,15 +292,16 @@ void TZLBArchive::AddFiles(const std::string& mask) {
                                  (AddWithoutHiddenFiles ? kExcludeHidden : 0) |
                                  (AddWithoutSysFiles ? kExcludeSystem : 0);
   const ResolvedFileMask resolved = ResolveFileMask(mask);
-  WorkList = FindFilePaths(resolved.directory, resolved.pattern, excluded);
-  ScanSubdirectoryPaths(resolved.directory, resolved.pattern, excluded, WorkList);
+  std::unordered_set<std::string> directories;
+  WorkList = FindFilePaths(resolved.directory, resolved.pattern, excluded, &directories);
+  ScanSubdirectoryPaths(resolved.directory, resolved.pattern, excluded, WorkList, &directories);
   // The archive is still written (a new one then holds the marker entry alone), but a mask that
   // selected nothing is an error the user hears of.
   if (WorkList.empty()) {
     const std::string text = texts::kNoFileMatches + mask;
     LogError(text, "", text);
   }
-  AddEntries(WorkList);
+  AddEntries(WorkList, &directories);
 }
 
 void TZLBArchive::AddFileList(const std::string& text) {
@@ -305,7 +313,8 @@ void TZLBArchive::AddFileList(std::vector<std::string> paths) {
   AddEntries(WorkList);
 }
 
-void TZLBArchive::AddEntries(std::vector<std::string>& list) {
+void TZLBArchive::AddEntries(std::vector<std::string>& list,
+                             const std::unordered_set<std::string>* directories) {
   if (ArchiveFileName.empty()) Abandon(texts::kNoArchiveOpen, "");
   // Refused before anything is written, so an archive always accepts the password it was written
   // with.
@@ -313,7 +322,7 @@ void TZLBArchive::AddEntries(std::vector<std::string>& list) {
     Abandon(texts::kPasswordRefused, texts::kPasswordRefused);
   }
   ChangeGuard guard(*this);
-  RemoveDirectoryItems(*this, list);
+  RemoveDirectoryItems(*this, list, directories);
 
   // Every item whose stored name is not in the archive yet is prepared for storing; a second item
   // with the stored name of one stored before it in this list is passed over when it is reached.

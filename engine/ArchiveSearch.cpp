@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,7 +55,8 @@ ResolvedFileMask TZLBArchive::ResolveFileMask(const std::string& mask) {
 
 std::vector<std::string> TZLBArchive::FindFilePaths(const std::string& directory,
                                                     const std::string& pattern,
-                                                    std::uint32_t excludedAttributes) {
+                                                    std::uint32_t excludedAttributes,
+                                                    std::unordered_set<std::string>* directories) {
   const std::string searched = SearchDirectory(directory);
   if (searched.empty()) return {};
 
@@ -74,6 +76,9 @@ std::vector<std::string> TZLBArchive::FindFilePaths(const std::string& directory
     }
     std::string fullPath = searched + "\\" + found.name;
     if (MatchesMask(fullPath, WithoutFiles)) continue;
+    if (directories != nullptr && (found.attributes & platform::faDirectory) != 0) {
+      directories->insert(fullPath);
+    }
     paths.push_back(std::move(fullPath));
   }
   return paths;
@@ -86,8 +91,10 @@ std::string TZLBArchive::FindFiles(const std::string& directory, const std::stri
 
 void TZLBArchive::ScanSubdirectoryPaths(const std::string& directory, const std::string& pattern,
                                         std::uint32_t excludedAttributes,
-                                        std::vector<std::string>& paths) {
-  ScanSubdirectoriesAt(SearchDirectory(directory), pattern, excludedAttributes, 0, paths);
+                                        std::vector<std::string>& paths,
+                                        std::unordered_set<std::string>* directories) {
+  ScanSubdirectoriesAt(SearchDirectory(directory), pattern, excludedAttributes, 0, paths,
+                       directories);
 }
 
 void TZLBArchive::ScanSubdirectories(const std::string& directory, const std::string& pattern,
@@ -99,7 +106,8 @@ void TZLBArchive::ScanSubdirectories(const std::string& directory, const std::st
 
 void TZLBArchive::ScanSubdirectoriesAt(const std::string& directory, const std::string& pattern,
                                        std::uint32_t excludedAttributes, int depth,
-                                       std::vector<std::string>& paths) {
+                                       std::vector<std::string>& paths,
+                                       std::unordered_set<std::string>* directories) {
   if (SubDirLowLevel != -1 && depth + 1 > SubDirLowLevel) return;
   // Only directories are asked for, so hidden and system subdirectories are never searched. A
   // directory whose reading fails is told (its entries are told by FindFilePaths), so no
@@ -108,16 +116,17 @@ void TZLBArchive::ScanSubdirectoriesAt(const std::string& directory, const std::
       directory + "\\", "*.*", platform::faDirectory,
       [report = SkippedEntryReporter()](const std::string& path, const std::string& reason) {
         if (path.ends_with('\\')) report(path, reason);
-      });
+      },
+      platform::SearchFor::DirectoriesOnly);
   platform::FoundFile found;
   while (search.Next(found)) {
-    if ((found.attributes & platform::faDirectory) == 0) continue;
     if (found.name == "." || found.name == "..") continue;
     const std::string subdirectory = directory + "\\" + found.name;
-    std::vector<std::string> files = FindFilePaths(subdirectory, pattern, excludedAttributes);
+    std::vector<std::string> files =
+        FindFilePaths(subdirectory, pattern, excludedAttributes, directories);
     paths.insert(paths.end(), std::make_move_iterator(files.begin()),
                  std::make_move_iterator(files.end()));
-    ScanSubdirectoriesAt(subdirectory, pattern, excludedAttributes, depth + 1, paths);
+    ScanSubdirectoriesAt(subdirectory, pattern, excludedAttributes, depth + 1, paths, directories);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "compress/ZlibStreams.h"
@@ -154,8 +155,11 @@ class TZLBArchive {
   // Adds the files named in the list, one path per item (a path may hold any character).
   void AddFileList(std::vector<std::string> paths);
   // The adding core: stores the listed files that are not yet in the archive, then passes the
-  // others on to updating. Changes the list.
-  void AddEntries(std::vector<std::string>& list);
+  // others on to updating. Changes the list. `directories`, when given, holds every item of the
+  // list that names a directory, as a search found them: the other items are then taken for files
+  // without asking the system again.
+  void AddEntries(std::vector<std::string>& list,
+                  const std::unordered_set<std::string>* directories = nullptr);
   // Refreshes from disk every stored entry whose key matches the mask.
   void UpdateFiles(const std::string& mask);
   // The updating core: replaces stored entries by the current contents of the listed files.
@@ -202,16 +206,19 @@ class TZLBArchive {
   // Splits a file mask into an absolute directory and a pattern.
   static ResolvedFileMask ResolveFileMask(const std::string& mask);
   // Full paths of the entries of one directory that fit the pattern, less those carrying every
-  // attribute of `excludedAttributes` and those matching WithoutFiles.
+  // attribute of `excludedAttributes` and those matching WithoutFiles. `directories`, when given,
+  // receives those of the paths that name directories.
   std::vector<std::string> FindFilePaths(const std::string& directory, const std::string& pattern,
-                                         std::uint32_t excludedAttributes);
+                                         std::uint32_t excludedAttributes,
+                                         std::unordered_set<std::string>* directories = nullptr);
   // FindFilePaths as text: each path followed by CR LF.
   std::string FindFiles(const std::string& directory, const std::string& pattern,
                         std::uint32_t excludedAttributes);
   // Appends to `paths` the FindFilePaths result of every subdirectory below `directory`, depth
   // first, down to SubDirLowLevel levels; hidden and system subdirectories are never searched.
   void ScanSubdirectoryPaths(const std::string& directory, const std::string& pattern,
-                             std::uint32_t excludedAttributes, std::vector<std::string>& paths);
+                             std::uint32_t excludedAttributes, std::vector<std::string>& paths,
+                             std::unordered_set<std::string>* directories = nullptr);
   // ScanSubdirectoryPaths appending to WorkText, each path followed by CR LF.
   void ScanSubdirectories(const std::string& directory, const std::string& pattern,
                           std::uint32_t excludedAttributes);
@@ -343,7 +350,8 @@ class TZLBArchive {
   void DeleteIndexes(const std::vector<int>& indexes);
   void ScanSubdirectoriesAt(const std::string& directory, const std::string& pattern,
                             std::uint32_t excludedAttributes, int depth,
-                            std::vector<std::string>& paths);
+                            std::vector<std::string>& paths,
+                            std::unordered_set<std::string>* directories);
   // The rules that place entries below the destination, from the path properties as they are now;
   // with ExtractWithPath on, ExtractBehindFoolder is rewritten into its working form.
   PlacementRules PlacementFor(const std::string& destination);

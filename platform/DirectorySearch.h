@@ -21,6 +21,11 @@ struct FoundFile {
 // backslash inside it is shown as it is on disk), `reason` says why it was passed over.
 using SkippedEntryHandler = std::function<void(const std::string& path, const std::string& reason)>;
 
+// What a search reports: every entry the rules below admit, or the directories among them alone.
+// A search for directories alone passes over, unexamined and quietly, the entries that the system
+// already tells are no directories.
+enum class SearchFor { Everything, DirectoriesOnly };
+
 // Enumerates the entries of one directory whose names match a pattern.
 //
 // - The pattern uses '?' and '*' and is matched without regard to the case of A-Z; "*.*" and "*"
@@ -40,7 +45,8 @@ class DirectorySearch {
   // directory: Windows form, with or without a trailing backslash. A directory that is not there
   // yields no entries; one that cannot be read yields none and is told to the skipped handler.
   DirectorySearch(const std::string& directory, const std::string& pattern,
-                  std::uint32_t attributeMask, SkippedEntryHandler onSkipped = {});
+                  std::uint32_t attributeMask, SkippedEntryHandler onSkipped = {},
+                  SearchFor what = SearchFor::Everything);
   ~DirectorySearch();
   DirectorySearch(const DirectorySearch&) = delete;
   DirectorySearch& operator=(const DirectorySearch&) = delete;

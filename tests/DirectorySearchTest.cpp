@@ -56,13 +56,15 @@ class DirectorySearchTest : public test::ScratchDirTest {
     std::map<std::string, std::string> skipped;  // path -> reason
   };
 
-  static Result Search(const std::string& directory, const std::string& pattern,
-                       std::uint32_t mask) {
+  static Result Search(const std::string& directory, const std::string& pattern, std::uint32_t mask,
+                       SearchFor what = SearchFor::Everything) {
     Result result;
-    DirectorySearch search(directory, pattern, mask,
-                           [&](const std::string& path, const std::string& reason) {
-                             EXPECT_TRUE(result.skipped.emplace(path, reason).second) << path;
-                           });
+    DirectorySearch search(
+        directory, pattern, mask,
+        [&](const std::string& path, const std::string& reason) {
+          EXPECT_TRUE(result.skipped.emplace(path, reason).second) << path;
+        },
+        what);
     FoundFile file;
     while (search.Next(file)) {
       EXPECT_TRUE(result.found.emplace(file.name, file).second) << "reported twice: " << file.name;
@@ -102,6 +104,29 @@ TEST_F(DirectorySearchTest, PatternsAndAttributeMasksSelectEntries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " mask " + std::to_string(c.mask));
     EXPECT_EQ(NamesOf(Search(WinPath(), c.pattern, c.mask)), c.expected);
+  }
+}
+
+TEST_F(DirectorySearchTest, ASearchForDirectoriesReportsTheDirectoriesTheMaskAdmits) {
+  struct Case {
+    std::uint32_t mask;
+    Names expected;
+  };
+  const Case cases[] = {
+      {faDirectory, {".", "..", "sub"}},
+      {faHidden | faDirectory, {".", "..", "sub", ".hsub"}},
+      {0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    const Result result = Search(WinPath(), "*", c.mask, SearchFor::DirectoriesOnly);
+    EXPECT_EQ(NamesOf(result), c.expected);
+    // A link to a directory is told as in any search that asks for directories; the dangling link
+    // and the FIFO are no directories and pass quietly.
+    if ((c.mask & faDirectory) != 0) {
+      EXPECT_EQ(result.skipped, (std::map<std::string, std::string>{
+                                    {WinPath("linkdir"), "symbolic link to a directory"}}));
+    }
   }
 }
 

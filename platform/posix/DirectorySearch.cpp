@@ -20,6 +20,7 @@ struct DirectorySearch::State {
   bool exactNameOnly = false;
   std::uint32_t attributeMask;
   SkippedEntryHandler onSkipped;
+  bool directoriesOnly = false;
   DIR* handle = nullptr;
 
   void Skip(const std::string& name, const std::string& reason) const {
@@ -28,8 +29,10 @@ struct DirectorySearch::State {
 };
 
 DirectorySearch::DirectorySearch(const std::string& directory, const std::string& pattern,
-                                 std::uint32_t attributeMask, SkippedEntryHandler onSkipped)
+                                 std::uint32_t attributeMask, SkippedEntryHandler onSkipped,
+                                 SearchFor what)
     : state_(std::make_unique<State>()) {
+  state_->directoriesOnly = what == SearchFor::DirectoriesOnly;
   state_->directory = WithTrailingBackslash(directory);
   state_->nativeDirectory = ToNativePath(state_->directory);
   state_->pattern = pattern;
@@ -58,6 +61,10 @@ bool DirectorySearch::Next(FoundFile& found) {
     const std::string name = entry->d_name;
     if (state.exactNameOnly ? name != state.pattern : !MatchesSearchPattern(name, state.pattern))
       continue;
+    // What the system already tells is no directory (nor a link to one) needs no examining.
+    const bool maybeDirectory =
+        entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+    if (state.directoriesOnly && !maybeDirectory) continue;
 
     struct stat info {};
     if (sys::LinkStatIn(state.handle, name, info) != 0) {
@@ -81,6 +88,7 @@ bool DirectorySearch::Next(FoundFile& found) {
       reason = "name cannot be written in Windows form";
 
     const std::uint32_t attributes = posix::AttributesOf(name, info);
+    if (state.directoriesOnly && (attributes & faDirectory) == 0) continue;
     if (!MatchesAttributeMask(attributes, state.attributeMask)) continue;
     if (reason != nullptr) {
       state.Skip(name, reason);

@@ -14,6 +14,7 @@ struct DirectorySearch::State {
   std::string pattern;
   std::uint32_t attributeMask;
   SkippedEntryHandler onSkipped;
+  bool directoriesOnly = false;
   HANDLE handle = INVALID_HANDLE_VALUE;
   WIN32_FIND_DATAA pending{};  // the entry FindFirstFile found, not yet looked at
   bool hasPending = false;
@@ -24,12 +25,14 @@ struct DirectorySearch::State {
 };
 
 DirectorySearch::DirectorySearch(const std::string& directory, const std::string& pattern,
-                                 std::uint32_t attributeMask, SkippedEntryHandler onSkipped)
+                                 std::uint32_t attributeMask, SkippedEntryHandler onSkipped,
+                                 SearchFor what)
     : state_(std::make_unique<State>()) {
   state_->directory = WithTrailingBackslash(directory);
   state_->pattern = pattern;
   state_->attributeMask = attributeMask;
   state_->onSkipped = std::move(onSkipped);
+  state_->directoriesOnly = what == SearchFor::DirectoriesOnly;
   // The system's search takes the pattern; each name it finds is checked against the same pattern
   // again, because the system also matches the generated short (8.3) names.
   state_->handle = sys::FindFirstFile(ToNativePath(state_->directory + pattern), state_->pending);
@@ -69,6 +72,7 @@ bool DirectorySearch::Next(FoundFile& found) {
     const std::string name = FromNativePath(entry.cFileName);
     if (!MatchesSearchPattern(name, state.pattern)) continue;
     const std::uint32_t attributes = win32::AttributesOf(entry.dwFileAttributes);
+    if (state.directoriesOnly && (attributes & faDirectory) == 0) continue;
     if (!MatchesAttributeMask(attributes, state.attributeMask)) continue;
     // A directory reached through a link or junction is never descended.
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
