@@ -212,7 +212,9 @@ int RunCommandMode(const std::vector<std::string>& words) {
   }
   progress.Erase();
   messages.Flush();
-  if (platform::InterruptRequested()) {
+  // A command that Ctrl+C abandoned ends as interrupted; one that came after its last step changes
+  // nothing.
+  if (status == kExitFailed && platform::InterruptRequested()) {
     std::fflush(stdout);
     platform::EndAsInterrupted();
   }

@@ -10,8 +10,10 @@
 
 #include "cli/CommandProcessor.h"
 #include "cli/CommandTexts.h"
+#include "engine/ArchiveError.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/Interrupt.h"
 #include "platform/IoError.h"
 #include "platform/WindowsPath.h"
 
@@ -31,10 +33,11 @@ std::string PieceName(const std::string& fileName, std::int64_t index) {
 }
 
 // Copies `count` bytes (or up to the end of `from` when count is negative) from one file to the
-// other in blocks, writing exactly what was read.
+// other in blocks, writing exactly what was read. Ctrl+C abandons the copy between two blocks.
 void CopyBlocks(platform::File& from, platform::File& to, std::int64_t count) {
   std::array<char, kCopyBlock> block{};
   while (count != 0) {
+    if (platform::InterruptRequested()) throw EArchiveCancelled();
     const std::size_t want =
         count < 0 ? kCopyBlock
                   : static_cast<std::size_t>(std::min<std::int64_t>(count, kCopyBlock));

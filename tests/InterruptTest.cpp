@@ -1,6 +1,7 @@
 // The real executable interrupted with SIGINT or SIGTERM while it is in the middle of writing: it
-// abandons the operation the way a Cancel button does, leaves no temporary file behind and the
-// archive as it was, and ends with the status of a program that the signal ended.
+// abandons the operation the way a Cancel button does, leaves no temporary file or piece behind and
+// the archive and the file as they were, and ends with the status of a program that the signal
+// ended.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -44,6 +45,8 @@ TEST_F(InterruptTest, AnInterruptedOperationLeavesNothingHalfDone) {
   }
   ASSERT_EQ(test::RunProgram({"a", "-f", "arc", "src/*.*"}, root).status, kExitSuccess);
   const Bytes original = ReadNative("arc.qvx");
+  const Bytes large = test::MakeBytes(40u << 20, 7);
+  WriteNative("large.bin", large);
 
   struct Case {
     const char* what;
@@ -66,6 +69,10 @@ TEST_F(InterruptTest, AnInterruptedOperationLeavesNothingHalfDone) {
          }
          return false;
        }},
+      {"splitting, SIGINT",
+       {"s", "-@100000", "large.bin"},
+       SIGINT,
+       [this] { return fs::exists(NativePath("large.bin2")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,6 +101,10 @@ TEST_F(InterruptTest, AnInterruptedOperationLeavesNothingHalfDone) {
     } else {
       EXPECT_TRUE(ReadNative("arc.qvx") == original);
     }
+    // A split that was abandoned leaves the file whole and no piece beside it.
+    EXPECT_TRUE(ReadNative("large.bin") == large);
+    EXPECT_FALSE(fs::exists(NativePath("large.bin1")));
+    EXPECT_FALSE(fs::exists(NativePath("large.bin2")));
   }
 }
 
