@@ -2,6 +2,7 @@
 // one entry on disk, down to the copying or inflating of one data block.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "engine/PasswordMarker.h"
 #include "engine/ZLIBArchiveW.h"
 #include "platform/File.h"
+#include "platform/FileNameCase.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/NativePath.h"
@@ -118,6 +120,13 @@ class SharedFileReader final : public TStream {
   std::int64_t position_ = 0;
 };
 
+// The directory above a directory (Windows form, no trailing backslash); nothing above a root.
+std::optional<std::string> ParentOf(const std::string& directory) {
+  const std::string_view parent = platform::DirectoryPart(directory);
+  if (parent.size() <= 1 || parent.size() >= directory.size()) return std::nullopt;
+  return std::string(parent.substr(0, parent.size() - 1));
+}
+
 // Writes the files of the entries to extract, in their order, on workers ahead of the one that puts
 // them in place: each entry's contents are read through one descriptor of the archive of their own,
 // in bounded memory, and written to a file beside the entry's final name. An entry too large to
@@ -127,33 +136,42 @@ class SharedFileReader final : public TStream {
 // working ahead.
 class FilesAhead {
  public:
+  // With `putInPlace` a worker also puts a file in place where nothing is yet, unless another
+  // entry goes to the same name, or the contents fail the CRC check that `checkCrc` asks for; the
+  // entry's turn then only reports it. Without, every file is put in place at its entry's turn.
   FilesAhead(std::string archiveName, const std::vector<TRegistryEntry>& files,
-             const std::vector<int>& indexes, const PlacementRules& rules, unsigned threads)
+             const std::vector<int>& indexes, const PlacementRules& rules, bool putInPlace,
+             bool checkCrc, unsigned threads)
       : archiveName_(std::move(archiveName)),
         files_(files),
         indexes_(indexes),
         rules_(rules),
+        checkCrc_(checkCrc),
         pool_(indexes.size(), threads, kReadAheadBudget,
-              [this](std::size_t at, const auto& reserve) { return Write(at, reserve); }) {}
+              [this](std::size_t at, const auto& reserve) { return Write(at, reserve); }) {
+    // Worked out while the workers begin; until then they put nothing in place.
+    if (putInPlace) FindSharedNames();
+  }
 
   std::optional<PreparedFile> Take() { return pool_.Take(); }
 
-  // Once the workers are stopped: the directories they made that a run without them would not
-  // have made by now, removed when empty. `reached` counts the entries taken so far; the last of
-  // them is where the extraction ended. Without workers nothing is made ahead.
-  void RemoveDirectoriesMadeAhead(std::size_t reached) {
+  // Once the workers are stopped, what they did for the entries not reached is undone: the files
+  // they put in place are deleted (nothing was at their names before) and the directories they
+  // made that a run without them would not have made by now are removed when empty. `reached`
+  // counts the entries taken so far; the last of them is where the extraction ended.
+  void UndoWhatWasNotReached(std::size_t reached) {
     pool_.Stop();
+    for (const auto& [at, fileName] : placedAhead_) {
+      if (at >= reached) platform::DeleteFile(fileName);
+    }
     // What the entries reached made or would have made: their directories and every one above.
     std::unordered_set<std::string> needed;
     for (std::size_t at = 0; at < reached && at < indexes_.size(); ++at) {
       const EntryPlacement place =
           PlaceEntry(rules_, files_[static_cast<std::size_t>(indexes_[at])]);
       if (place.kind != EntryPlacement::Kind::Placed) continue;
-      for (std::string directory = place.directory; needed.insert(directory).second;) {
-        const std::string_view parent = platform::DirectoryPart(directory);
-        if (parent.size() <= 1 || parent.size() >= directory.size()) break;
-        directory = parent.substr(0, parent.size() - 1);
-      }
+      std::optional<std::string> directory = place.directory;
+      while (directory && needed.insert(*directory).second) directory = ParentOf(*directory);
     }
     // The deepest first, so a directory is empty once those below it are gone.
     std::sort(made_.begin(), made_.end(),
@@ -189,21 +207,44 @@ class FilesAhead {
       file.Write(held->bytes.data(), held->bytes.size());
       // Closed now, so the files waiting for their turn hold no descriptors.
       file.Close();
+      if (MayPutInPlace(place.fileName, entry, held->crc) && prepared.writer->CommitIfAbsent()) {
+        prepared.inPlace = true;
+        const std::lock_guard lock(madeMutex_);
+        placedAhead_.emplace_back(at, place.fileName);
+      }
       return prepared;
     } catch (...) {
       return std::nullopt;
     }
   }
 
+  // Notes the names that more than one entry goes to: whichever of those is put in place first,
+  // the last one must stay, so they are all put in place at their turn.
+  void FindSharedNames() {
+    std::unordered_set<std::string> seen;
+    for (const int index : indexes_) {
+      const EntryPlacement place = PlaceEntry(rules_, files_[static_cast<std::size_t>(index)]);
+      if (place.kind != EntryPlacement::Kind::Placed) continue;
+      std::string identity = platform::FileNameIdentity(place.fileName);
+      if (!seen.insert(identity).second) shared_.insert(std::move(identity));
+    }
+    sharedKnown_.store(true, std::memory_order_release);
+  }
+
+  bool MayPutInPlace(const std::string& fileName, const TRegistryEntry& entry,
+                     std::uint32_t crc) const {
+    return sharedKnown_.load(std::memory_order_acquire) &&
+           !shared_.contains(platform::FileNameIdentity(fileName)) &&
+           (!checkCrc_ || crc == entry.Crc());
+  }
+
   // Makes the directory with its missing parents, ahead of the entry's turn, and notes the ones
   // that were missing.
   void MakeDirectory(const std::string& directory) {
     std::vector<std::string> missing;
-    for (std::string at = directory; !platform::DirectoryExists(at);) {
-      missing.push_back(at);
-      const std::string_view parent = platform::DirectoryPart(at);
-      if (parent.size() <= 1 || parent.size() >= at.size()) break;
-      at = parent.substr(0, parent.size() - 1);
+    for (std::optional<std::string> at = directory; at && !platform::DirectoryExists(*at);
+         at = ParentOf(*at)) {
+      missing.push_back(*at);
     }
     if (missing.empty()) return;
     {
@@ -227,8 +268,13 @@ class FilesAhead {
   const std::vector<TRegistryEntry>& files_;
   const std::vector<int>& indexes_;
   const PlacementRules& rules_;
+  const bool checkCrc_;
+  std::unordered_set<std::string> shared_;  // names that several entries go to
+  std::atomic<bool> sharedKnown_{false};
   std::mutex madeMutex_;
   std::vector<std::string> made_;  // directories made ahead of their entries' turn
+  // Files put in place ahead of their entries' turn, by the entry's place in the list.
+  std::vector<std::pair<std::size_t, std::string>> placedAhead_;
   std::mutex archiveMutex_;
   bool opened_ = false;
   std::optional<platform::File> archive_;
@@ -339,7 +385,7 @@ void TZLBArchive::ExtractEntries(const std::string& destination, const std::stri
   // Nothing else changes them meanwhile: the files are written ahead by the workers and put in
   // place here, one after the other in registry order.
   const PlacementRules rules = PlacementFor(destination);
-  FilesAhead ahead(ArchiveFileName, Files, selected, rules,
+  FilesAhead ahead(ArchiveFileName, Files, selected, rules, !RefreshSameOrOlder, CheckCRC,
                    PreparingThreads == 0 ? WorkersPerCore() : PreparingThreads);
   std::size_t reached = 0;
   try {
@@ -349,7 +395,7 @@ void TZLBArchive::ExtractEntries(const std::string& destination, const std::stri
     }
   } catch (...) {
     // An abandoned extraction leaves the tree a run without workers would have left.
-    ahead.RemoveDirectoriesMadeAhead(reached);
+    ahead.UndoWhatWasNotReached(reached);
     throw;
   }
 }
@@ -440,7 +486,15 @@ void TZLBArchive::ExtractEntryTo(const PlacementRules& rules, int index,
     // The file is written beside its final name and put in place only once it is complete, so a
     // failure leaves whatever was there before (a symbolic link is replaced, not written through).
     // An extracted file can always be extracted again: no flush to the disk per file.
-    if (prepared) {
+    if (prepared && prepared->inPlace) {
+      // Put in place ahead of its turn: taken back when its turn does not complete.
+      try {
+        AcceptContents(index, entry, prepared->crc);
+      } catch (...) {
+        platform::DeleteFile(fileName);
+        throw;
+      }
+    } else if (prepared) {
       AcceptContents(index, entry, prepared->crc);
       prepared->writer->Commit(platform::AtomicFileWriter::Durability::Unflushed);
     } else {

@@ -40,10 +40,11 @@ struct EntryPlacement {
 EntryPlacement PlaceEntry(const PlacementRules& rules, const TRegistryEntry& entry);
 
 // An entry's contents written whole, ahead of the entry's turn, to a file beside its final name;
-// put in place or thrown away when the turn comes.
+// put in place or thrown away when the turn comes, unless it could be put in place at once.
 struct PreparedFile {
   std::unique_ptr<platform::AtomicFileWriter> writer;  // its file already closed
   std::uint32_t crc = 0;                               // of the contents
+  bool inPlace = false;  // already renamed to its final name, where nothing was before
 };
 
 }  // namespace qvx

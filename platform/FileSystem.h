@@ -32,6 +32,10 @@ bool RemoveEmptyDirectory(const std::string& path);
 // Renames a file, replacing an existing target in one step; throws IoError.
 void RenameFile(const std::string& from, const std::string& to);
 
+// Renames a file when nothing is at the target yet, in one step; false, with nothing changed, when
+// something is there, the system cannot rename that way, or the rename fails.
+bool RenameIfAbsent(const std::string& from, const std::string& to);
+
 // Attributes of the file or directory, or nothing when it cannot be examined.
 std::optional<std::uint32_t> GetFileAttributes(const std::string& path);
 

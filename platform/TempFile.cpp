@@ -43,6 +43,13 @@ void AtomicFileWriter::Commit(Durability durability) {
   if (flushed) SyncDirectory(DirectoryOfTarget(target_));
 }
 
+bool AtomicFileWriter::CommitIfAbsent() {
+  if (file_.IsOpen()) file_.Close();
+  if (!RenameIfAbsent(tempPath_, target_)) return false;
+  tempPending_ = false;
+  return true;
+}
+
 void AtomicFileWriter::Discard() noexcept {
   if (!tempPending_) return;
   tempPending_ = false;

@@ -48,6 +48,11 @@ class AtomicFileWriter {
   // in place under the target's name and the failure is still reported.
   void Commit(Durability durability = Durability::Flushed);
 
+  // An unflushed commit made only when nothing is at the target yet; false, with the temporary file
+  // kept for a later Commit or for removal, when something is there or the rename fails. Throws
+  // IoError when the temporary file cannot be closed.
+  bool CommitIfAbsent();
+
  private:
   // Closes the temporary file, ignoring errors, and removes it, unless that was done already.
   void Discard() noexcept;

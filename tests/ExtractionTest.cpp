@@ -662,22 +662,37 @@ TEST_F(ExtractionTest, AHandlerThatRewritesTheArchiveMeanwhileMovesTheLaterEntri
   EXPECT_EQ(ReadText("out/b.txt"), "bravo");
 }
 
-TEST_F(ExtractionTest, CancellingFromTheProgressHandlerLeavesTheExistingFile) {
+TEST_F(ExtractionTest, CancellingFromTheProgressHandlerLeavesWhatWasThere) {
   const std::string name =
       WriteArchive("arc.qvx", {Stored("", "a.txt", test::MakeBytes(600000, 3, true))});
-  WriteNative("out/a.txt", "good");
-  std::vector<std::string> progressTexts;
-  engine->OnProgress = [&](const std::string& text, int) {
-    progressTexts.push_back(text);
-    throw EArchiveCancelled();
-  };
+  // Over a file, and where nothing is yet (a worker may have put the file in place already).
+  for (const bool existing : {true, false}) {
+    for (const unsigned threads : {1u, 2u}) {
+      SCOPED_TRACE(std::string(existing ? "over a file, " : "no file, ") + std::to_string(threads) +
+                   " threads");
+      ResetEngine();
+      fs::remove_all(NativePath("out"));
+      fs::create_directories(NativePath("out"));
+      if (existing) WriteNative("out/a.txt", "good");
+      engine->PreparingThreads = threads;
+      std::vector<std::string> progressTexts;
+      engine->OnProgress = [&](const std::string& text, int) {
+        progressTexts.push_back(text);
+        throw EArchiveCancelled();
+      };
 
-  EXPECT_THROW(engine->ExtractFiles(name, WinPath("out"), ""), EArchiveCancelled);
+      EXPECT_THROW(engine->ExtractFiles(name, WinPath("out"), ""), EArchiveCancelled);
 
-  EXPECT_EQ(progressTexts, ExtractingLines(WinPath("out\\a.txt")));
-  EXPECT_TRUE(events.empty());
-  EXPECT_EQ(ReadText("out/a.txt"), "good");
-  EXPECT_EQ(ListNative("out"), std::vector<std::string>{"a.txt"});
+      EXPECT_EQ(progressTexts, ExtractingLines(WinPath("out\\a.txt")));
+      EXPECT_TRUE(events.empty());
+      if (existing) {
+        EXPECT_EQ(ReadText("out/a.txt"), "good");
+        EXPECT_EQ(ListNative("out"), std::vector<std::string>{"a.txt"});
+      } else {
+        EXPECT_EQ(ListNative("out"), std::vector<std::string>{});
+      }
+    }
+  }
 }
 
 TEST_F(ExtractionTest, ASymbolicLinkInPlaceOfTheOutputIsReplaced) {

@@ -79,6 +79,10 @@ bool DeleteFile(const std::string& path) {
   return sys::Unlink(ToNativePath(path)) == 0;
 }
 
+bool RenameIfAbsent(const std::string& from, const std::string& to) {
+  return sys::RenameNoReplace(ToNativePath(from), ToNativePath(to)) == 0;
+}
+
 bool RemoveEmptyDirectory(const std::string& path) {
   return sys::RemoveDirectory(ToNativePath(path)) == 0;
 }

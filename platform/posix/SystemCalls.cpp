@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/SystemCallFaults.h"
@@ -108,6 +109,12 @@ int Lock(int fd, int operation) {
 
 int Rename(const std::string& from, const std::string& to) {
   return Invoke(SystemCall::Rename, [&] { return ::rename(from.c_str(), to.c_str()); });
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  return Invoke(SystemCall::Rename, [&] {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+  });
 }
 
 int Unlink(const std::string& path) {

@@ -34,6 +34,8 @@ int StartWriteback(int fd, off_t offset, off_t count);
 int Lock(int fd, int operation);
 
 int Rename(const std::string& from, const std::string& to);
+// renameat2() with RENAME_NOREPLACE: fails with EEXIST when the target is there. Counts as Rename.
+int RenameNoReplace(const std::string& from, const std::string& to);
 int Unlink(const std::string& path);
 int MakeDirectory(const std::string& path, mode_t mode);
 // rmdir(); counts as an unlink.

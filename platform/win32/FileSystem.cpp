@@ -78,6 +78,11 @@ bool DeleteFile(const std::string& path) {
   return sys::DeleteFile(ToNativePath(path)) != FALSE;
 }
 
+bool RenameIfAbsent(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when the target is there.
+  return sys::MoveFile(ToNativePath(from), ToNativePath(to), MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 bool RemoveEmptyDirectory(const std::string& path) {
   return sys::RemoveDirectory(ToNativePath(path)) != FALSE;
 }
