@@ -209,7 +209,7 @@ class FilesAhead {
       file.Close();
       if (MayPutInPlace(place.fileName, entry, held->crc) && prepared.writer->CommitIfAbsent()) {
         prepared.inPlace = true;
-        const std::lock_guard lock(madeMutex_);
+        const std::lock_guard lock(aheadMutex_);
         placedAhead_.emplace_back(at, place.fileName);
       }
       return prepared;
@@ -248,7 +248,7 @@ class FilesAhead {
     }
     if (missing.empty()) return;
     {
-      const std::lock_guard lock(madeMutex_);
+      const std::lock_guard lock(aheadMutex_);
       made_.insert(made_.end(), missing.begin(), missing.end());
     }
     platform::ForceDirectories(directory);
@@ -271,7 +271,7 @@ class FilesAhead {
   const bool checkCrc_;
   std::unordered_set<std::string> shared_;  // names that several entries go to
   std::atomic<bool> sharedKnown_{false};
-  std::mutex madeMutex_;
+  std::mutex aheadMutex_;          // for the two lists below
   std::vector<std::string> made_;  // directories made ahead of their entries' turn
   // Files put in place ahead of their entries' turn, by the entry's place in the list.
   std::vector<std::pair<std::size_t, std::string>> placedAhead_;
