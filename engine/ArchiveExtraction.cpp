@@ -2,7 +2,6 @@
 // one entry on disk, down to the copying or inflating of one data block.
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -147,11 +146,9 @@ class FilesAhead {
         indexes_(indexes),
         rules_(rules),
         checkCrc_(checkCrc),
+        shared_(putInPlace ? std::optional(SharedNames()) : std::nullopt),
         pool_(indexes.size(), threads, kReadAheadBudget,
-              [this](std::size_t at, const auto& reserve) { return Write(at, reserve); }) {
-    // Worked out while the workers begin; until then they put nothing in place.
-    if (putInPlace) FindSharedNames();
-  }
+              [this](std::size_t at, const auto& reserve) { return Write(at, reserve); }) {}
 
   std::optional<PreparedFile> Take() { return pool_.Take(); }
 
@@ -218,40 +215,44 @@ class FilesAhead {
     }
   }
 
-  // Notes the names that more than one entry goes to: whichever of those is put in place first,
-  // the last one must stay, so they are all put in place at their turn.
-  void FindSharedNames() {
+  // The names that more than one entry goes to: whichever of those is put in place first, the last
+  // one must stay, so they are all put in place at their turn.
+  std::unordered_set<std::string> SharedNames() const {
     std::unordered_set<std::string> seen;
+    std::unordered_set<std::string> shared;
     for (const int index : indexes_) {
       const EntryPlacement place = PlaceEntry(rules_, files_[static_cast<std::size_t>(index)]);
       if (place.kind != EntryPlacement::Kind::Placed) continue;
       std::string identity = platform::FileNameIdentity(place.fileName);
-      if (!seen.insert(identity).second) shared_.insert(std::move(identity));
+      if (!seen.insert(identity).second) shared.insert(std::move(identity));
     }
-    sharedKnown_.store(true, std::memory_order_release);
+    return shared;
   }
 
   bool MayPutInPlace(const std::string& fileName, const TRegistryEntry& entry,
                      std::uint32_t crc) const {
-    return sharedKnown_.load(std::memory_order_acquire) &&
-           !shared_.contains(platform::FileNameIdentity(fileName)) &&
+    return shared_ && !shared_->contains(platform::FileNameIdentity(fileName)) &&
            (!checkCrc_ || crc == entry.Crc());
   }
 
   // Makes the directory with its missing parents, ahead of the entry's turn, and notes the ones
-  // that were missing.
+  // that were missing. Each directory is looked at once by all the workers together.
   void MakeDirectory(const std::string& directory) {
+    const std::lock_guard lock(aheadMutex_);
+    if (!directoriesThere_.insert(directory).second) return;
     std::vector<std::string> missing;
     for (std::optional<std::string> at = directory; at && !platform::DirectoryExists(*at);
          at = ParentOf(*at)) {
       missing.push_back(*at);
     }
     if (missing.empty()) return;
-    {
-      const std::lock_guard lock(aheadMutex_);
-      made_.insert(made_.end(), missing.begin(), missing.end());
+    made_.insert(made_.end(), missing.begin(), missing.end());
+    try {
+      platform::ForceDirectories(directory);
+    } catch (...) {
+      directoriesThere_.erase(directory);
+      throw;
     }
-    platform::ForceDirectories(directory);
   }
 
   // The descriptor, opened when first needed; none when that failed (it is not tried again).
@@ -269,9 +270,10 @@ class FilesAhead {
   const std::vector<int>& indexes_;
   const PlacementRules& rules_;
   const bool checkCrc_;
-  std::unordered_set<std::string> shared_;  // names that several entries go to
-  std::atomic<bool> sharedKnown_{false};
-  std::mutex aheadMutex_;          // for the two lists below
+  // Names that several entries go to; nothing when no file is put in place ahead.
+  const std::optional<std::unordered_set<std::string>> shared_;
+  std::mutex aheadMutex_;                             // for the three below
+  std::unordered_set<std::string> directoriesThere_;  // made or found by the workers
   std::vector<std::string> made_;  // directories made ahead of their entries' turn
   // Files put in place ahead of their entries' turn, by the entry's place in the list.
   std::vector<std::pair<std::size_t, std::string>> placedAhead_;
